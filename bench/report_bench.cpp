@@ -7,7 +7,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "../tests/support/counting_sink.h"
+#include "counting_sink.h"
 #include "run/driver.h"
 
 int main() {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/field_editing.h"
+#include "format/field_editing.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "../tests/support/counting_sink.h"
+#include "counting_sink.h"
+#include "model/grids.h"
 #include "run/driver.h"
-#include "run/grids.h"
 #include "run/parameter_entry.h"
 #include "run/stop.h"
 

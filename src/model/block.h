@@ -1,30 +1,44 @@
-// One block of the run: the expected recapture arrays of the design for the
-// block's capture probability, the estimates they give, and their precision.
+// One block of the run (the expected arrays of the design for one capture
+// probability, the estimates they give and their precision), and the
+// page-by-block order in which every front end runs the blocks of a line.
 #pragma once
 
+#include <cstdint>
+
+#include "model/grids.h"
+#include "model/run_values.h"
 #include "model/working_set.h"
 
-// Average capture probability of the previously collected data (nper1 >= 1);
-// a NaN when nper1 is 1, where no earlier release period exists.
-double averageCaptureProbability(const WorkingSet& ws);
+// The whole computation of a block; false as for buildExpectedArrays: the
+// block fails the marked-versus-released check.
+bool runBlock(WorkingSet& ws, float pgrid);
 
-// Block start and expected arrays for the grid value `pgrid`: sets P, PY,
-// resets the accumulators, sets PS = P in the all-capture design, and fills
-// MA, MY, RA, RY, RRA, RRY and MJ. Returns false when the marked animals seen
-// in a period exceed the animals released in it (all-capture design); the
-// arrays are then incomplete.
-bool buildExpectedArrays(WorkingSet& ws, float pgrid);
+// Each page of the grids in order: startPage, then `on_page(KN)`. The run ends
+// before a page for which `on_page` returns false.
+template <class OnPage>
+void forEachPage(WorkingSet& ws, const ParameterGrids& grids, OnPage&& on_page) {
+  for (std::int32_t KN = 1; KN <= grids.NN; ++KN) {
+    startPage(ws, grids.NGRID[KN]);
+    if (!on_page(KN)) return;
+  }
+}
 
-// Z, ADFRAC, EXPM, PHI, phiy, NHAT, the running sums, NSURV and BSURV.
-void computeEstimates(WorkingSet& ws);
-
-// Standard errors and CVs of every estimate and of the means.
-void computePrecision(WorkingSet& ws);
-
-// The whole computation of a block; false as for buildExpectedArrays.
-inline bool runBlock(WorkingSet& ws, float pgrid) {
-  if (!buildExpectedArrays(ws, pgrid)) return false;
-  computeEstimates(ws);
-  computePrecision(ws);
-  return true;
+// Each block of each page, in the order of the report: `on_page(KN)` as for
+// forEachPage, then for every capture probability runBlock and `on_block(KP)`.
+// Returns false at the first block that fails the marked-versus-released
+// check (`ws` then holds its N and P), else true.
+template <class OnPage, class OnBlock>
+bool forEachBlock(WorkingSet& ws, const ParameterGrids& grids, OnPage&& on_page,
+                  OnBlock&& on_block) {
+  bool passed = true;
+  forEachPage(ws, grids, [&](std::int32_t KN) {
+    if (!on_page(KN)) return false;
+    for (std::int32_t KP = 1; KP <= grids.NP; ++KP) {
+      passed = runBlock(ws, grids.PGRID[KP]);
+      if (!passed) return false;
+      on_block(KP);
+    }
+    return true;
+  });
+  return passed;
 }

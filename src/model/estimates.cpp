@@ -1,4 +1,4 @@
-#include "model/block.h"
+#include "model/estimates.h"
 
 void computeEstimates(WorkingSet& ws) {
   const double N = ws.N;

@@ -1,6 +1,8 @@
+#include "model/expected_arrays.h"
+
 #include <limits>
 
-#include "model/block.h"
+#include "model/integer_power.h"
 
 double averageCaptureProbability(const WorkingSet& ws) {
   const std::int32_t nper1 = ws.nper1;

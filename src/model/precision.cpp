@@ -1,6 +1,6 @@
-#include <cmath>
+#include "model/precision.h"
 
-#include "model/block.h"
+#include <cmath>
 
 void computePrecision(WorkingSet& ws) {
   const double N = ws.N;

@@ -1,6 +1,11 @@
 // The working set of a run: parameters, derived values, previously collected
 // data, the arrays of the current block and the saved young-survival arrays.
 // Everything has a fixed size; periods are numbered 1..36 (index 0 unused).
+//
+// The model's quantities keep the short upper-case names of its formulas
+// (NPER, RRA, EXPM, CVPHIM), and its saved arrays and counters their
+// lower-case ones (phiy, nper1), so that the code reads as the formulas do;
+// every other name follows the project's convention.
 #pragma once
 
 #include <array>
@@ -67,13 +72,3 @@ struct WorkingSet {
   PeriodVector sefy = notComputedVector();
   PeriodVector cvfy = notComputedVector();
 };
-
-// x^k for k >= 0 by repeated squaring from the lowest bit of k.
-inline double integerPower(double x, std::int32_t k) {
-  double y = (k & 1) ? x : 1.0;
-  while ((k >>= 1) != 0) {
-    x = x * x;
-    if (k & 1) y = y * x;
-  }
-  return y;
-}

@@ -30,8 +30,6 @@ constexpr std::string_view kColors[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0
 // After every colour has been used once, the lines go on dashed.
 constexpr std::string_view kDashes[] = {"", "8 3", "2 2", "8 3 2 3"};
 
-constexpr std::string_view kPanelTitles[] = {"Adult survival", "Young survival", "Population size"};
-
 // m * 10^e, the double nearest to it for whole m.
 double scaled(double m, int e) {
   double power = 1;
@@ -179,16 +177,16 @@ struct Frame {
   double y(const Axis& a, double v) const { return top + height - a.fraction(v) * height; }
 };
 
-void drawAxes(Svg& svg, const Frame& f, const Axis& xAxis, const Axis& yAxis) {
+void drawAxes(Svg& svg, const Frame& f, const Axis& x_axis, const Axis& y_axis) {
   CsvRoom room;
-  for (double t : yAxis.ticks) {
-    const double y = f.y(yAxis, t);
+  for (double t : y_axis.ticks) {
+    const double y = f.y(y_axis, t);
     svg.line(f.left, y, f.left + f.width, y, "stroke=\"#dddddd\"");
     svg.line(f.left - 5, y, f.left, y, "stroke=\"#000000\"");
     svg.text(f.left - 8, y + 4, "text-anchor=\"end\" font-size=\"12\"", csvText(room, t));
   }
-  for (double t : xAxis.ticks) {
-    const double x = f.x(xAxis, t);
+  for (double t : x_axis.ticks) {
+    const double x = f.x(x_axis, t);
     svg.line(x, f.top, x, f.top + f.height, "stroke=\"#dddddd\"");
     svg.line(x, f.top + f.height, x, f.top + f.height + 5, "stroke=\"#000000\"");
     svg.text(x, f.top + f.height + 19, "text-anchor=\"middle\" font-size=\"12\"", csvText(room, t));
@@ -204,16 +202,16 @@ void drawAxes(Svg& svg, const Frame& f, const Axis& xAxis, const Axis& yAxis) {
   svg.raw("\" fill=\"none\" stroke=\"#000000\"/>\n");
   svg.text(f.left + f.width / 2, f.top + f.height + 42, "text-anchor=\"middle\" font-size=\"13\"",
            "capture probability P");
-  const double yTitle = f.top + f.height / 2;
+  const double y_title = f.top + f.height / 2;
   svg.raw("<text x=\"0\" y=\"0\" text-anchor=\"middle\" font-size=\"13\" transform=\"translate(");
   svg.number(f.left - kAxisRoom + 14);
   svg.raw(",");
-  svg.number(yTitle);
+  svg.number(y_title);
   svg.raw(") rotate(-90)\">CV of the mean (log scale)</text>\n");
 }
 
 void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame& f,
-               const Axis& xAxis) {
+               const Axis& x_axis) {
   const Estimate e = chart.panels[panel];
   const std::size_t k = index(e);
   const bool target = chart.targets && chart.targets->named[k];
@@ -232,12 +230,12 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
     largest = std::max(largest, chart.targets->limit[k] * kTargetRoom);
   }
   const bool empty = !(smallest <= largest);
-  const Axis yAxis = empty ? logAxis(0.01, 1) : logAxis(smallest, largest);
+  const Axis y_axis = empty ? logAxis(0.01, 1) : logAxis(smallest, largest);
 
   svg.raw("<g class=\"panel\">\n");
   svg.text(f.left + f.width / 2, f.top - 12,
-           "text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\"", kPanelTitles[k]);
-  drawAxes(svg, f, xAxis, yAxis);
+           "text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\"", kEstimateNames[k].title);
+  drawAxes(svg, f, x_axis, y_axis);
   if (empty) {
     svg.text(f.left + f.width / 2, f.top + f.height / 2, "text-anchor=\"middle\" font-size=\"13\"",
              "no finite CV");
@@ -255,9 +253,9 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
         svg.raw(" points=\"");
         for (std::size_t p = first; p < end; ++p) {
           if (p > first) svg.raw(" ");
-          svg.number(f.x(xAxis, static_cast<double>(chart.P[p])));
+          svg.number(f.x(x_axis, static_cast<double>(chart.P[p])));
           svg.raw(",");
-          svg.number(f.y(yAxis, line.cv[p][k]));
+          svg.number(f.y(y_axis, line.cv[p][k]));
         }
         svg.raw("\"/>\n");
       }
@@ -266,9 +264,9 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
     for (std::size_t p = 0; p < chart.P.size(); ++p) {
       if (!point(p)) continue;
       svg.raw("<circle r=\"2.5\" cx=\"");
-      svg.number(f.x(xAxis, static_cast<double>(chart.P[p])));
+      svg.number(f.x(x_axis, static_cast<double>(chart.P[p])));
       svg.raw("\" cy=\"");
-      svg.number(f.y(yAxis, line.cv[p][k]));
+      svg.number(f.y(y_axis, line.cv[p][k]));
       svg.raw("\" fill=\"");
       svg.raw(kColors[n % std::size(kColors)]);
       svg.raw("\"/>\n");
@@ -277,7 +275,7 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
   if (target) {
     CsvRoom room;
     const double limit = chart.targets->limit[k];
-    const double y = f.y(yAxis, limit);
+    const double y = f.y(y_axis, limit);
     svg.line(f.left, y, f.left + f.width, y,
              "class=\"target\" stroke=\"#000000\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
     std::string label = "target ";
@@ -290,25 +288,25 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
 }  // namespace
 
 std::string renderChart(const ChartData& chart) {
-  double pLow = INFINITY, pHigh = -INFINITY;
+  double p_low = INFINITY, p_high = -INFINITY;
   for (float p : chart.P) {
     if (!std::isfinite(p)) continue;
-    pLow = std::min(pLow, static_cast<double>(p));
-    pHigh = std::max(pHigh, static_cast<double>(p));
+    p_low = std::min(p_low, static_cast<double>(p));
+    p_high = std::max(p_high, static_cast<double>(p));
   }
-  const Axis xAxis = pLow <= pHigh ? linearAxis(pLow, pHigh) : linearAxis(0, 1);
+  const Axis x_axis = p_low <= p_high ? linearAxis(p_low, p_high) : linearAxis(0, 1);
 
   const std::size_t panels = chart.panels.size();
-  const double plotsRight = kMargin + static_cast<double>(panels) * (kAxisRoom + kPlotWidth) +
-                            static_cast<double>(panels - 1) * kPanelGap;
-  const double legendLeft = plotsRight + kLegendGap;
-  const bool targetShown =
+  const double plots_right = kMargin + static_cast<double>(panels) * (kAxisRoom + kPlotWidth) +
+                             static_cast<double>(panels - 1) * kPanelGap;
+  const double legend_left = plots_right + kLegendGap;
+  const bool target_shown =
       chart.targets && std::any_of(chart.panels.begin(), chart.panels.end(),
                                    [&](Estimate e) { return chart.targets->named[index(e)]; });
-  const double legendRows = static_cast<double>(chart.lines.size() + (targetShown ? 1 : 0));
-  const double width = legendLeft + kLegendWidth;
+  const double legend_rows = static_cast<double>(chart.lines.size() + (target_shown ? 1 : 0));
+  const double width = legend_left + kLegendWidth;
   const double height =
-      std::max(kPlotTop + kPlotHeight + kBelowPlot, kPlotTop + 26 + legendRows * kLegendRow) +
+      std::max(kPlotTop + kPlotHeight + kBelowPlot, kPlotTop + 26 + legend_rows * kLegendRow) +
       kMargin / 2;
 
   Svg svg;
@@ -330,31 +328,31 @@ std::string renderChart(const ChartData& chart) {
   for (std::size_t panel = 0; panel < panels; ++panel) {
     const double left =
         kMargin + kAxisRoom + static_cast<double>(panel) * (kAxisRoom + kPlotWidth + kPanelGap);
-    drawPanel(svg, chart, panel, Frame{left, kPlotTop, kPlotWidth, kPlotHeight}, xAxis);
+    drawPanel(svg, chart, panel, Frame{left, kPlotTop, kPlotWidth, kPlotHeight}, x_axis);
   }
 
   svg.raw("<g class=\"legend\">\n");
-  svg.text(legendLeft, kPlotTop + 4, "font-size=\"13\" font-weight=\"bold\"", "population N");
+  svg.text(legend_left, kPlotTop + 4, "font-size=\"13\" font-weight=\"bold\"", "population N");
   CsvRoom room;
   double y = kPlotTop + 26;
   for (std::size_t n = 0; n < chart.lines.size(); ++n, y += kLegendRow) {
     svg.raw("<line stroke-width=\"2\" ");
     svg.stroke(n);
     svg.raw(" x1=\"");
-    svg.number(legendLeft);
+    svg.number(legend_left);
     svg.raw("\" y1=\"");
     svg.number(y - 4);
     svg.raw("\" x2=\"");
-    svg.number(legendLeft + 26);
+    svg.number(legend_left + 26);
     svg.raw("\" y2=\"");
     svg.number(y - 4);
     svg.raw("\"/>\n");
-    svg.text(legendLeft + 34, y, "font-size=\"12\"", csvText(room, chart.lines[n].N));
+    svg.text(legend_left + 34, y, "font-size=\"12\"", csvText(room, chart.lines[n].N));
   }
-  if (targetShown) {
-    svg.line(legendLeft, y - 4, legendLeft + 26, y - 4,
+  if (target_shown) {
+    svg.line(legend_left, y - 4, legend_left + 26, y - 4,
              "stroke=\"#000000\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
-    svg.text(legendLeft + 34, y, "font-size=\"12\"", "target");
+    svg.text(legend_left + 34, y, "font-size=\"12\"", "target");
   }
   svg.raw("</g>\n</svg>\n");
   return svg.take();

@@ -12,7 +12,7 @@
 
 struct ChartLine {
   float N = 0;
-  std::vector<std::array<double, 3>> cv;  // for each P of the chart, by Estimate
+  std::vector<PerEstimate<double>> cv;  // for each P of the chart
 };
 
 struct ChartData {

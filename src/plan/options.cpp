@@ -41,8 +41,8 @@ std::optional<PlanOptions> parseOptions(int argc, char** argv, std::ostream& err
         break;
       }
       case kSvg:
-        options.chartFile = optarg;
-        if (options.chartFile.empty()) return badCommandLine(err, "--svg needs a file name");
+        options.chart_file = optarg;
+        if (options.chart_file.empty()) return badCommandLine(err, "--svg needs a file name");
         break;
       case kHelp:
         options.action = PlanOptions::Action::Help;

@@ -12,7 +12,7 @@ struct PlanOptions {
   Action action = Action::Plan;
   bool table = false;              // --csv
   std::optional<Targets> targets;  // --target
-  std::string chartFile;           // --svg; empty: no chart
+  std::string chart_file;          // --svg; empty: no chart
 };
 
 // Parses the options with getopt_long (from the first argument on, also when

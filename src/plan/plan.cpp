@@ -3,7 +3,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <streambuf>
 #include <string>
 
 #include "model/block.h"
@@ -11,32 +10,10 @@
 #include "plan/csv.h"
 #include "plan/options.h"
 #include "plan/tidy_table.h"
-#include "run/collected_data.h"
-#include "run/grids.h"
-#include "run/parameter_entry.h"
-#include "run/stop.h"
+#include "run/guarded_run.h"
+#include "run/read_design.h"
 
 namespace {
-
-// Takes the echo of the previously collected data, which the plan does not show.
-class DiscardBuffer final : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-// The parameter line and any previously collected data, with the run values
-// derived from them. False when the line does not begin with a digit.
-bool readDesign(std::istream& in, WorkingSet& ws) {
-  StreamSource input(in);
-  if (!readParameterLine(input, ws.par)) return false;
-  DiscardBuffer discard;
-  std::ostream echo(&discard);
-  RecordWriter writer(echo);
-  readCollectedData(writer, input, ws);
-  deriveRunValues(ws);
-  return true;
-}
 
 void writeOut(std::ostream& out, OutputBuffer& text) {
   out.write(text.view().data(), static_cast<std::streamsize>(text.view().size()));
@@ -93,22 +70,26 @@ void runGrid(WorkingSet& ws, const ParameterGrids& grids, bool table, ChartData*
   OutputBuffer text;
   if (table) appendTidyHeader(text);
   if (chart) chart->P.assign(&grids.PGRID[1], &grids.PGRID[1] + grids.NP);
-  for (std::int32_t KN = 1; KN <= grids.NN; ++KN) {
-    startPage(ws, grids.NGRID[KN]);
-    if (chart) chart->lines.push_back({grids.NGRID[KN], {}});
-    for (std::int32_t KP = 1; KP <= grids.NP; ++KP) {
-      if (!runBlock(ws, grids.PGRID[KP])) {
-        writeOut(out, text);  // the rows before the stop stay written
-        throw Stop{kExitModelCheck, "STOP *** col>rel **"};
-      }
-      if (table) appendTidyRows(text, ws, grids.NGRID[KN], grids.PGRID[KP]);
-      if (chart) {
-        auto& point = chart->lines.back().cv.emplace_back();
-        for (Estimate e : kEstimates) point[index(e)] = meanCV(ws, e);
-      }
-      writeOut(out, text);
-    }
-    if (!out) return;  // reported by the caller; no use computing further pages
+  float N = 0;
+  const bool passed = forEachBlock(
+      ws, grids,
+      [&](std::int32_t KN) {
+        if (!out) return false;  // reported by the caller; no use computing further pages
+        N = grids.NGRID[KN];
+        if (chart) chart->lines.push_back({N, {}});
+        return true;
+      },
+      [&](std::int32_t KP) {
+        if (table) appendTidyRows(text, ws, N, grids.PGRID[KP]);
+        if (chart) {
+          auto& point = chart->lines.back().cv.emplace_back();
+          for (Estimate e : kEstimates) point[index(e)] = meanCV(ws, e);
+        }
+        writeOut(out, text);
+      });
+  if (!passed) {
+    writeOut(out, text);  // the rows before the stop stay written
+    throw modelCheckStop();
   }
 }
 
@@ -116,12 +97,12 @@ void runTargets(WorkingSet& ws, const ParameterGrids& grids, const Targets& targ
                 std::ostream& out) {
   OutputBuffer text;
   appendTargetHeader(text, targets);
-  for (std::int32_t KN = 1; KN <= grids.NN; ++KN) {
-    startPage(ws, grids.NGRID[KN]);
+  forEachPage(ws, grids, [&](std::int32_t KN) {
+    if (!out) return false;
     appendTargetRow(text, targets, grids.NGRID[KN], scanForTargets(ws, targets));
     writeOut(out, text);
-    if (!out) return;
-  }
+    return true;
+  });
 }
 
 void writeChart(const std::string& file, const ChartData& chart) {
@@ -142,12 +123,12 @@ void plan(const PlanOptions& options, std::istream& in, std::ostream& out) {
   const ParameterGrids grids = buildGrids(ws->par);
 
   if (options.targets) runTargets(*ws, grids, *options.targets, out);
-  const bool table = options.table || (!options.targets && options.chartFile.empty());
+  const bool table = options.table || (!options.targets && options.chart_file.empty());
   std::optional<ChartData> chart;
-  if (!options.chartFile.empty()) chart = startChart(*ws, options);
+  if (!options.chart_file.empty()) chart = startChart(*ws, options);
   if (!table && !chart) return;
   runGrid(*ws, grids, table, chart ? &*chart : nullptr, out);
-  if (chart && out) writeChart(options.chartFile, *chart);
+  if (chart && out) writeChart(options.chart_file, *chart);
 }
 
 }  // namespace
@@ -155,24 +136,19 @@ void plan(const PlanOptions& options, std::istream& in, std::ostream& out) {
 int runPlan(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
   const std::optional<PlanOptions> options = parseOptions(argc, argv, err);
   if (!options) return kExitBadInput;
-  int status = kExitComplete;
-  if (options->action == PlanOptions::Action::Help) {
-    writeHelp(out);
-  } else if (options->action == PlanOptions::Action::Version) {
-    out << "belrovin-plan " BELROVIN_VERSION "\n";
-  } else {
-    try {
-      plan(*options, in, out);
-    } catch (const Stop& stop) {
-      status = stop.status;
-      out.flush();  // what was written before the stop stays written
-      err << stop.message << '\n';
-    }
-  }
-  if (!out.flush() && status != kExitOutputFailed) {
-    status = kExitOutputFailed;
-    err << "belrovin-plan: cannot write standard output\n";
-  }
-  err.flush();
-  return status;
+  return guardedRun(
+      "belrovin-plan", err, [&] { return static_cast<bool>(out.flush()); },
+      [&] {
+        switch (options->action) {
+          case PlanOptions::Action::Help:
+            writeHelp(out);
+            break;
+          case PlanOptions::Action::Version:
+            out << "belrovin-plan " BELROVIN_VERSION "\n";
+            break;
+          case PlanOptions::Action::Plan:
+            plan(*options, in, out);
+            break;
+        }
+      });
 }

@@ -8,12 +8,9 @@
 
 namespace {
 
-// The key of each estimate in a target list.
-constexpr std::string_view kKeys[] = {"PHI", "YOUNG", "N"};
-
 std::optional<Estimate> estimateOfKey(std::string_view key) {
   for (Estimate e : kEstimates) {
-    if (kKeys[index(e)] == key) return e;
+    if (names(e).target == key) return e;
   }
   return std::nullopt;
 }
@@ -82,7 +79,7 @@ void appendTargetHeader(OutputBuffer& out, const Targets& targets) {
   for (Estimate e : kEstimates) {
     if (!targets.named[index(e)]) continue;
     out.push_back(',');
-    out.append(estimateName(e));
+    out.append(names(e).table);
   }
   out.push_back('\n');
 }

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "format/output_buffer.h"
 #include "model/working_set.h"
 #include "plan/estimate.h"
-#include "report/output_buffer.h"
 
 struct Targets {
-  std::array<bool, 3> named{};    // by Estimate
-  std::array<double, 3> limit{};  // the largest mean CV wanted
+  PerEstimate<bool> named{};
+  PerEstimate<double> limit{};  // the largest mean CV wanted
 };
 
 // "N=0.10,PHI=0.05,YOUNG=0.10": one or more of N (CVNM), PHI (CVPHIM) and
@@ -24,12 +24,12 @@ std::optional<Targets> parseTargets(std::string_view text, std::string& problem)
 // Capture probabilities of the scan: k / 1000 for k = 1..1000, each rounded
 // to single precision as the report's grid stores the P1 of its line.
 inline constexpr int kScanSteps = 1000;
-inline float scanProbability(int k) { return static_cast<float>(k / 1000.0); }
+inline float scanProbability(int k) { return static_cast<float>(k / double{kScanSteps}); }
 
 struct TargetResult {
   bool reached = false;
   float P = 0;
-  std::array<double, 3> cv{};  // the mean CVs at P, by Estimate
+  PerEstimate<double> cv{};  // the mean CVs at P
 };
 
 // Every named mean CV of the block just run at or below its limit (a NaN is not).

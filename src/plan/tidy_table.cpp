@@ -25,9 +25,9 @@ class BlockRows {
  public:
   BlockRows(OutputBuffer& out, const WorkingSet& ws, float N, float P)
       : out_(out),
-        N_(csvText(NRoom_, N)),
-        P_(csvText(PRoom_, P)),
-        minMJ_(csvText(minMJRoom_, smallestMarkedSeen(ws))) {}
+        N_(csvText(N_room_, N)),
+        P_(csvText(P_room_, P)),
+        min_MJ_(csvText(min_MJ_room_, smallestMarkedSeen(ws))) {}
 
   void mean(std::string_view estimate, double value) { row(estimate, "mean", value); }
   void period(std::string_view estimate, std::int32_t J, double value) {
@@ -48,13 +48,13 @@ class BlockRows {
     out_.push_back(',');
     out_.append(csvText(room, value));
     out_.push_back(',');
-    out_.append(minMJ_);
+    out_.append(min_MJ_);
     out_.push_back('\n');
   }
 
   OutputBuffer& out_;
-  CsvRoom NRoom_, PRoom_, minMJRoom_;
-  std::string_view N_, P_, minMJ_;
+  CsvRoom N_room_, P_room_, min_MJ_room_;
+  std::string_view N_, P_, min_MJ_;
 };
 
 }  // namespace
@@ -64,19 +64,19 @@ void appendTidyHeader(OutputBuffer& out) { out.append("N,P,estimate,period,value
 void appendTidyRows(OutputBuffer& out, const WorkingSet& ws, float N, float P) {
   BlockRows rows(out, ws, N, P);
 
-  const std::string_view adult = estimateName(Estimate::AdultSurvival);
+  const std::string_view adult = names(Estimate::AdultSurvival).table;
   rows.mean(adult, meanCV(ws, Estimate::AdultSurvival));
   for (std::int32_t J = 1; J <= ws.NPM2; ++J) rows.period(adult, J, ws.CVPHI[J]);
 
   if (ws.par.PRPNY > 0) {
-    const std::string_view young = estimateName(Estimate::YoungSurvival);
+    const std::string_view young = names(Estimate::YoungSurvival).table;
     rows.mean(young, meanCV(ws, Estimate::YoungSurvival));
     // cvfy(J) is this block's own only where it released young in period J.
     for (std::int32_t J = 1; J <= ws.NPM2; ++J)
       rows.period(young, J, ws.RY[J] > 0 ? ws.cvfy[J] : kNA);
   }
 
-  const std::string_view population = estimateName(Estimate::PopulationSize);
+  const std::string_view population = names(Estimate::PopulationSize).table;
   rows.mean(population, meanCV(ws, Estimate::PopulationSize));
   for (std::int32_t J = 2; J <= ws.NPM1; ++J) rows.period(population, J, ws.CVN[J]);
 

@@ -2,8 +2,8 @@
 // prints, with the block's smallest number of marked animals seen.
 #pragma once
 
+#include "format/output_buffer.h"
 #include "model/working_set.h"
-#include "report/output_buffer.h"
 
 // N,P,estimate,period,value,min_MJ
 void appendTidyHeader(OutputBuffer& out);

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "format/record_writer.h"
 #include "model/working_set.h"
-#include "report/record_writer.h"
 
 // Once per run: the ten lines that describe the program.
 void printDescription(RecordWriter& writer);

@@ -18,13 +18,13 @@ const FormatTemplate kPopulationRow =
 const FormatTemplate kMarkedRow = FormatTemplate::parse(R"(('        EXP(M) ',8x,9X,(15f7.1)))");
 
 // Every row of a recapture array, each with its row total last.
-void printArrayRows(RecordWriter& writer, const PeriodArray& M, const PeriodVector& rowTotal,
+void printArrayRows(RecordWriter& writer, const PeriodArray& M, const PeriodVector& row_total,
                     std::int32_t NPER) {
   ValueList values;
   for (std::int32_t I = 1; I <= NPER; ++I) {
     values.clear();
     for (std::int32_t J = 1; J <= NPER; ++J) values.push(M[I][J]);
-    values.push(rowTotal[I]);
+    values.push(row_total[I]);
     writer.write(kArrayLine, values);
   }
 }

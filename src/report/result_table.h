@@ -1,8 +1,8 @@
 // The block's part of the result table.
 #pragma once
 
+#include "format/record_writer.h"
 #include "model/working_set.h"
-#include "report/record_writer.h"
 
 // The combined recapture arrays of the block, when PRT > 0.
 void printCombinedArrays(RecordWriter& writer, const WorkingSet& ws);

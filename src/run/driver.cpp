@@ -3,36 +3,52 @@
 #include <memory>
 
 #include "model/block.h"
+#include "report/collected_echo.h"
 #include "report/headings.h"
 #include "report/result_table.h"
 #include "run/collected_data.h"
-#include "run/grids.h"
+#include "run/guarded_run.h"
 #include "run/output.h"
 #include "run/parameter_entry.h"
-#include "run/stop.h"
 
 namespace {
 
+// The output so far visible before each read of the previously collected
+// data, and the echo of their adult records.
+class CollectedDataEcho final : public CollectedDataListener {
+ public:
+  explicit CollectedDataEcho(RecordWriter& writer) : writer_(writer) {}
+  void beforeRead() override { flushOrStop(writer_); }
+  void adultRowRead(const WorkingSet& ws, std::int32_t i) override { echoAdultRow(writer_, ws, i); }
+  void adultReleasesRead(const WorkingSet& ws) override { echoAdultReleases(writer_, ws); }
+
+ private:
+  RecordWriter& writer_;
+};
+
 void runReport(RecordWriter& writer, StreamSource& input, WorkingSet& ws) {
   if (!enterParameters(writer, input, ws.par)) return;
-  readCollectedData(writer, input, ws);
+  CollectedDataEcho echo(writer);
+  readCollectedData(input, ws, echo);
 
   printDescription(writer);
   deriveRunValues(ws);
   const ParameterGrids grids = buildGrids(ws.par);
 
   std::int32_t ipage = 0;
-  for (std::int32_t KN = 1; KN <= grids.NN; ++KN) {
-    startPage(ws, grids.NGRID[KN]);
-    printPageHeading(writer, ws, ipage);
-    for (std::int32_t KP = 1; KP <= grids.NP; ++KP) {
-      if (!runBlock(ws, grids.PGRID[KP])) throw Stop{kExitModelCheck, "STOP *** col>rel **"};
-      // The estimates leave the arrays as built, so they print the same here.
-      printCombinedArrays(writer, ws);
-      printResultRows(writer, ws);
-    }
-    if (writer.failed()) break;  // reported below; no use computing further pages
-  }
+  const bool passed = forEachBlock(
+      ws, grids,
+      [&](std::int32_t) {
+        if (writer.failed()) return false;  // reported at the end; no use computing further pages
+        printPageHeading(writer, ws, ipage);
+        return true;
+      },
+      [&](std::int32_t) {
+        // The estimates leave the arrays as built, so they print the same here.
+        printCombinedArrays(writer, ws);
+        printResultRows(writer, ws);
+      });
+  if (!passed) throw modelCheckStop();
 }
 
 }  // namespace
@@ -41,18 +57,6 @@ int runBelrovin(std::istream& in, std::ostream& out, std::ostream& err) {
   RecordWriter writer(out);
   const auto ws = std::make_unique<WorkingSet>();
   StreamSource input(in);
-  int status = kExitComplete;
-  try {
-    runReport(writer, input, *ws);
-  } catch (const Stop& stop) {
-    status = stop.status;
-    writer.flush();  // what was printed before the stop stays printed
-    err << stop.message << '\n';
-  }
-  if (!writer.flush() && status != kExitOutputFailed) {
-    status = kExitOutputFailed;
-    err << "belrovin: cannot write standard output\n";
-  }
-  err.flush();
-  return status;
+  return guardedRun(
+      "belrovin", err, [&] { return writer.flush(); }, [&] { runReport(writer, input, *ws); });
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "run/output.h"
 #include "run/stop.h"
@@ -31,14 +32,26 @@ constexpr std::string_view kHelp[] = {
     "NPER,NBET,FI,PS,PRPNY,FY,PRPPC,N1,N2,NINC,P1,P2,PINC,MEAN:",
 };
 
-constexpr std::string_view kFieldNames[] = {"NPER", "NBET",  "FI",   "PS",   "PRPNY",
-                                            "FY",   "PRPPC", "N1",   "N2",   "NINC",
-                                            "P1",   "P2",    "PINC", "MEAN", "PRT"};
+// The fields of the parameter line, in its order. Only PRT has a start value
+// and may be left without one.
+struct ParameterField {
+  std::string_view name;
+  std::variant<std::int32_t ParameterSet::*, float ParameterSet::*, double ParameterSet::*> member;
+  bool optional = false;
+};
+
+constexpr ParameterField kParameterFields[] = {
+    {"NPER", &ParameterSet::NPER},     {"NBET", &ParameterSet::NBET},
+    {"FI", &ParameterSet::FI},         {"PS", &ParameterSet::PS},
+    {"PRPNY", &ParameterSet::PRPNY},   {"FY", &ParameterSet::FY},
+    {"PRPPC", &ParameterSet::PRPPC},   {"N1", &ParameterSet::N1},
+    {"N2", &ParameterSet::N2},         {"NINC", &ParameterSet::NINC},
+    {"P1", &ParameterSet::P1},         {"P2", &ParameterSet::P2},
+    {"PINC", &ParameterSet::PINC},     {"MEAN", &ParameterSet::MEAN},
+    {"PRT", &ParameterSet::PRT, true},
+};
 
 constexpr std::size_t kLineColumns = 128;
-
-// A character after which a value cut at column 128 would go on.
-bool continuesValue(int c) { return c >= 0 && c != ' ' && c != '\t' && c != ',' && c != '/'; }
 
 }  // namespace
 
@@ -64,44 +77,32 @@ bool readParameterLine(StreamSource& input, ParameterSet& par) {
     line[length++] = static_cast<char>(c);
     c = input.next();
   }
-  const bool cut = length == kLineColumns && continuesValue(c);
+  const bool cut = length == kLineColumns && !endsValue(c);
   while (c >= 0) c = input.next();  // the rest of the line is dropped
 
   if (line[0] < '0' || line[0] > '9') return false;
 
-  std::array<ReadItem, 15> items = {{
-      {&par.NPER},
-      {&par.NBET},
-      {&par.FI},
-      {&par.PS},
-      {&par.PRPNY},
-      {&par.FY},
-      {&par.PRPPC},
-      {&par.N1},
-      {&par.N2},
-      {&par.NINC},
-      {&par.P1},
-      {&par.P2},
-      {&par.PINC},
-      {&par.MEAN},
-      {&par.PRT},
-  }};
+  std::array<ReadItem, std::size(kParameterFields)> items;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i].target = std::visit([&](auto member) -> ReadTarget { return &(par.*member); },
+                                 kParameterFields[i].member);
+  }
   TextSource source(std::string_view(line.data(), line.size()), cut);
   if (readValues(source, items, "the parameter line") == ReadEnd::EndOfInput) {
     throw Stop{kExitBadInput,
                "belrovin: end of input: the parameter line holds fewer than fifteen values"};
   }
-  // Every field but PRT, which has a start value, needs a value of its own.
-  for (std::size_t i = 0; i + 1 < items.size(); ++i) {
-    if (!items[i].filled) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!items[i].filled && !kParameterFields[i].optional) {
       throw Stop{kExitBadInput, "belrovin: item " + std::to_string(i + 1) + " (" +
-                                    std::string(kFieldNames[i]) +
+                                    std::string(kParameterFields[i].name) +
                                     ") of the parameter line has no value"};
     }
   }
   if (par.NPER > kMaxPeriods) {
     throw Stop{kExitBadInput, "belrovin: NPER = " + std::to_string(par.NPER) +
-                                  " is above the limit of 36 sampling periods"};
+                                  " is above the limit of " + std::to_string(kMaxPeriods) +
+                                  " sampling periods"};
   }
   return true;
 }

@@ -1,8 +1,8 @@
 // The banner, the help text, the prompt and the parameter line.
 #pragma once
 
+#include "format/record_writer.h"
 #include "model/working_set.h"
-#include "report/record_writer.h"
 #include "run/value_reader.h"
 
 // Shows the help text and the prompt, then reads the parameter line.

@@ -1,8 +1,9 @@
 // The one way a run ends early: thrown where the run must end and caught by
-// the run driver, which prints the message on standard error.
+// guardedRun, which prints the message on standard error.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct Stop {
   int status;           // the process exit status
@@ -14,3 +15,13 @@ inline constexpr int kExitComplete = 0;
 inline constexpr int kExitModelCheck = 1;
 inline constexpr int kExitBadInput = 2;
 inline constexpr int kExitOutputFailed = 3;
+
+// A block expects more marked animals in a period than it releases there.
+inline Stop modelCheckStop() { return {kExitModelCheck, "STOP *** col>rel **"}; }
+
+// Standard output of `program` cannot be written.
+inline Stop outputFailedStop(std::string_view program) {
+  Stop stop{kExitOutputFailed, std::string(program)};
+  stop.message += ": cannot write standard output";
+  return stop;
+}

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "format/characters.h"
 #include "run/stop.h"
 
 namespace {
@@ -54,18 +55,12 @@ constexpr std::int64_t kExponentCap = 100'000'000'000'000'000;
 // Quoted characters of a bad value in a diagnostic.
 constexpr std::size_t kQuotedLength = 20;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool isSign(char c) { return c == '+' || c == '-'; }
-
-bool endsToken(int c) { return c < 0 || c == ' ' || c == '\t' || c == ',' || c == '/'; }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalsWord(std::string_view text, std::string_view word) {
   if (text.size() != word.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (lower(text[i]) != word[i]) return false;
+    if (toLower(text[i]) != word[i]) return false;
   }
   return true;
 }
@@ -110,7 +105,7 @@ class ListReader {
       skipLine();
       return ReadEnd::Complete;
     }
-    bool valueSinceComma = false;
+    bool value_since_comma = false;
     for (;;) {
       while (c_ == ' ' || c_ == '\t' || c_ == CharSource::kLineEnd) advance();
       if (c_ == CharSource::kEnd) return ReadEnd::EndOfInput;
@@ -119,13 +114,13 @@ class ListReader {
         return ReadEnd::Slash;
       }
       if (c_ == ',') {
-        if (!valueSinceComma) ++next_;  // an empty value
-        valueSinceComma = false;
+        if (!value_since_comma) ++next_;  // an empty value
+        value_since_comma = false;
         advance();
       } else {
         takeToken();
         giveToken();
-        valueSinceComma = true;
+        value_since_comma = true;
       }
       if (next_ == items_.size()) {
         skipLine();
@@ -152,7 +147,7 @@ class ListReader {
   // The run of characters from the current one up to a separator or slash.
   void takeToken() {
     token_.clear();
-    while (!endsToken(c_)) {
+    while (!endsValue(c_)) {
       token_ += static_cast<char>(c_);
       advance();
     }
@@ -236,28 +231,28 @@ class ListReader {
     }
 
     std::int64_t digits = 0;
-    std::int64_t digitsBeforePoint = -1;
-    std::int64_t firstSignificant = -1;
+    std::int64_t digits_before_point = -1;
+    std::int64_t first_significant = -1;
     for (; i < text.size(); ++i) {
       const char c = text[i];
-      if (c == '.' && digitsBeforePoint < 0) {
-        digitsBeforePoint = digits;
+      if (c == '.' && digits_before_point < 0) {
+        digits_before_point = digits;
         continue;
       }
       if (!isDigit(c)) break;
-      if (firstSignificant < 0 && c != '0') firstSignificant = digits;
-      if (firstSignificant >= 0) {
-        if (digits == firstSignificant + 1) number_ += '.';
+      if (first_significant < 0 && c != '0') first_significant = digits;
+      if (first_significant >= 0) {
+        if (digits == first_significant + 1) number_ += '.';
         number_ += c;
       }
       ++digits;
     }
     if (digits == 0) return false;
-    if (digitsBeforePoint < 0) digitsBeforePoint = digits;
+    if (digits_before_point < 0) digits_before_point = digits;
 
     std::int64_t exponent = 0;
     if (i < text.size()) {
-      const char mark = lower(text[i]);
+      const char mark = toLower(text[i]);
       if (mark == 'e' || mark == 'd')
         ++i;
       else if (!isSign(mark))
@@ -272,11 +267,11 @@ class ListReader {
       if (negative) exponent = -exponent;
     }
 
-    if (firstSignificant < 0) {
+    if (first_significant < 0) {
       number_ += '0';  // a zero, with its sign
       return true;
     }
-    exponent_ = exponent + digitsBeforePoint - 1 - firstSignificant;
+    exponent_ = exponent + digits_before_point - 1 - first_significant;
     if (exponent_ > kExponentLimit) exponent_ = kExponentLimit;
     if (exponent_ < -kExponentLimit) exponent_ = -kExponentLimit;
     number_ += 'e';

@@ -49,11 +49,18 @@ class TextSource final : public CharSource {
   bool cut_;
 };
 
+// Where the value of an item goes: an integer, single- or double-precision item.
+using ReadTarget = std::variant<std::int32_t*, float*, double*>;
+
 // One item of a read: where its value goes, and whether the read gave it one.
 struct ReadItem {
-  std::variant<std::int32_t*, float*, double*> target;
+  ReadTarget target;
   bool filled = false;
 };
+
+// A character that ends a value: a blank, tab, comma or slash, or the end of
+// the line or of the input (CharSource::kLineEnd, CharSource::kEnd).
+inline bool endsValue(int c) { return c < 0 || c == ' ' || c == '\t' || c == ',' || c == '/'; }
 
 enum class ReadEnd {
   Complete,    // every item got a value or an empty value

@@ -4,6 +4,10 @@
 #include <cstdint>
 
 #include "model/block.h"
+#include "model/estimates.h"
+#include "model/expected_arrays.h"
+#include "model/precision.h"
+#include "model/run_values.h"
 
 struct Design {
   std::int32_t NPER = 10;
@@ -30,15 +34,7 @@ inline WorkingSet makeWorkingSet(const Design& d) {
   par.FY = d.FY;
   par.PRPPC = d.PRPPC;
   par.MEAN = d.MEAN;
-  ws.IGEO = par.MEAN == 1;
-  ws.ALLCAP = 0;
-  if (par.NBET <= 0) {
-    par.NBET = 1;
-    ws.ALLCAP = 1;
-  }
-  ws.NPM1 = par.NPER - 1;
-  ws.NPM2 = par.NPER - 2;
-  ws.N = static_cast<double>(d.N);
-  ws.NY = ws.N * par.PRPNY;
+  deriveRunValues(ws);
+  startPage(ws, d.N);
   return ws;
 }

@@ -75,7 +75,7 @@ TEST(ExpectedArrays, LaterBlockOfAPageEqualsAFirstBlock) {
 TEST(ExpectedArrays, CapturePeriodsOfTheResightingDesign) {
   struct Case {
     std::int32_t NBET;
-    std::vector<int> capturePeriods;  // after period 1, up to NPER = 8
+    std::vector<int> capture_periods;  // after period 1, up to NPER = 8
   };
   const Case cases[] = {
       {1, {2, 3, 4, 5, 6, 7, 8}}, {3, {4, 7}}, {7, {8}}, {8, {}}, {20, {}},
@@ -88,7 +88,7 @@ TEST(ExpectedArrays, CapturePeriodsOfTheResightingDesign) {
     ASSERT_TRUE(buildExpectedArrays(ws, 0.5f));
     for (int j = 2; j <= 8; ++j) {
       bool capture = false;
-      for (int k : c.capturePeriods) capture = capture || k == j;
+      for (int k : c.capture_periods) capture = capture || k == j;
       SCOPED_TRACE(testing::Message() << "NBET " << c.NBET << " period " << j);
       if (capture) {
         EXPECT_EQ(ws.RY[j], 250);

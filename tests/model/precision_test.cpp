@@ -13,8 +13,8 @@ WorkingSet blockOf(const Design& d, float P) {
 }
 
 // `actual` shown with the decimals of `printed` (half a unit of its last digit).
-void expectPrinted(double actual, double printed, double halfUnit) {
-  EXPECT_LT(std::fabs(actual - printed), halfUnit) << actual << " printed as " << printed;
+void expectPrinted(double actual, double printed, double half_unit) {
+  EXPECT_LT(std::fabs(actual - printed), half_unit) << actual << " printed as " << printed;
 }
 
 }  // namespace
@@ -107,22 +107,22 @@ TEST(Precision, TwoPeriodsHaveNoInterval) {
 TEST(Precision, UncatchableYoungLeaveTheAdultValuesOfTheOneAgeModel) {
   Design d = kExample;
   d.PRPPC = 0;
-  const WorkingSet noYoungCaught = blockOf(d, 0.5f);
+  const WorkingSet no_young_caught = blockOf(d, 0.5f);
   d = kExample;
   d.PRPNY = 0;
-  WorkingSet oneAge = makeWorkingSet(d);
-  oneAge.CVFYM = 7;
-  ASSERT_TRUE(runBlock(oneAge, 0.5f));
+  WorkingSet one_age = makeWorkingSet(d);
+  one_age.CVFYM = 7;
+  ASSERT_TRUE(runBlock(one_age, 0.5f));
 
-  EXPECT_EQ(noYoungCaught.NFY, 0);
-  EXPECT_TRUE(std::isnan(noYoungCaught.CVFYM));
-  EXPECT_EQ(oneAge.CVFYM, 7);  // no young mean in the one-age model
-  EXPECT_EQ(noYoungCaught.cvfy, notComputedVector());
-  EXPECT_EQ(noYoungCaught.sefy, notComputedVector());
-  EXPECT_EQ(noYoungCaught.CVPHI, oneAge.CVPHI);
-  EXPECT_EQ(noYoungCaught.CVN, oneAge.CVN);
-  EXPECT_EQ(noYoungCaught.CVPHIM, oneAge.CVPHIM);
-  EXPECT_EQ(noYoungCaught.CVNM, oneAge.CVNM);
+  EXPECT_EQ(no_young_caught.NFY, 0);
+  EXPECT_TRUE(std::isnan(no_young_caught.CVFYM));
+  EXPECT_EQ(one_age.CVFYM, 7);  // no young mean in the one-age model
+  EXPECT_EQ(no_young_caught.cvfy, notComputedVector());
+  EXPECT_EQ(no_young_caught.sefy, notComputedVector());
+  EXPECT_EQ(no_young_caught.CVPHI, one_age.CVPHI);
+  EXPECT_EQ(no_young_caught.CVN, one_age.CVN);
+  EXPECT_EQ(no_young_caught.CVPHIM, one_age.CVPHIM);
+  EXPECT_EQ(no_young_caught.CVNM, one_age.CVNM);
 }
 
 TEST(Precision, YoungPrecisionOnlyWhereYoungWereReleased) {

@@ -9,12 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "format/field_editing.h"
 #include "model/block.h"
+#include "model/grids.h"
 #include "plan_run.h"
-#include "report/field_editing.h"
-#include "run/collected_data.h"
-#include "run/grids.h"
-#include "run/parameter_entry.h"
+#include "run/read_design.h"
 
 namespace {
 
@@ -57,10 +56,10 @@ bool notFinite(std::string_view field) {
 
 // One result row of the report: its lines, and where value k (from 1) stands.
 struct RowLayout {
-  std::size_t meanAt;
-  std::uint32_t meanWidth;       // 0: no mean
-  std::size_t firstLineStart;    // value k of the first line starts at 7k + this
-  std::ptrdiff_t nextLineStart;  // value j of a continuation line starts at 7j + this
+  std::size_t mean_at;
+  std::uint32_t mean_width;        // 0: no mean
+  std::size_t first_line_start;    // value k of the first line starts at 7k + this
+  std::ptrdiff_t next_line_start;  // value j of a continuation line starts at 7j + this
   std::uint32_t width, decimals;
 };
 
@@ -74,12 +73,12 @@ constexpr RowLayout kMarkedRow{0, 0, 25, -7, 7, 1};
 std::vector<std::string> rowFields(const std::vector<std::string>& lines, std::size_t& at,
                                    const RowLayout& row, std::int32_t count) {
   std::vector<std::string> fields;
-  if (row.meanWidth != 0) fields.push_back(lines[at].substr(row.meanAt, row.meanWidth));
+  if (row.mean_width != 0) fields.push_back(lines[at].substr(row.mean_at, row.mean_width));
   for (std::int32_t k = 1; k <= count; ++k) {
     const std::int32_t j = (k - 1) % 15 + 1;
     if (k > 1 && j == 1) ++at;
-    const auto start = k <= 15 ? 7u * static_cast<std::size_t>(j) + row.firstLineStart
-                               : static_cast<std::size_t>(7 * j + row.nextLineStart);
+    const auto start = k <= 15 ? 7u * static_cast<std::size_t>(j) + row.first_line_start
+                               : static_cast<std::size_t>(7 * j + row.next_line_start);
     EXPECT_LE(start + row.width, lines.at(at).size()) << lines[at];
     fields.push_back(lines.at(at).substr(start, row.width));
   }
@@ -128,15 +127,10 @@ struct Design {
   ParameterGrids grids;
 };
 
-Design readDesign(const std::string& input) {
+Design designOf(const std::string& input) {
   Design d;
   std::istringstream in(input);
-  StreamSource source(in);
-  EXPECT_TRUE(readParameterLine(source, d.ws->par));
-  std::ostringstream echo;
-  RecordWriter writer(echo);
-  readCollectedData(writer, source, *d.ws);
-  deriveRunValues(*d.ws);
+  EXPECT_TRUE(readDesign(in, *d.ws));
   d.grids = buildGrids(d.ws->par);
   return d;
 }
@@ -150,7 +144,7 @@ std::string readFile(const std::string& path) {
 
 // How often each reason for NA was met, over all cases.
 struct NACount {
-  int notFinite = 0, neverComputed = 0, earlierBlock = 0;
+  int not_finite = 0, never_computed = 0, earlier_block = 0;
 };
 
 void crossCheck(const std::string& input, NACount& count) {
@@ -159,7 +153,7 @@ void crossCheck(const std::string& input, NACount& count) {
   EXPECT_EQ(table.status, report.status);
   EXPECT_EQ(table.err, report.err);
 
-  Design d = readDesign(input);
+  Design d = designOf(input);
   WorkingSet& ws = *d.ws;
   const bool young = ws.par.PRPNY > 0;
   const std::vector<ReportBlock> blocks = parseReport(report.out, ws.par.NPER, young);
@@ -176,13 +170,13 @@ void crossCheck(const std::string& input, NACount& count) {
       ASSERT_TRUE(runBlock(ws, d.grids.PGRID[KP]));
       const ReportBlock& block = blocks[b];
       SCOPED_TRACE("block " + std::to_string(b + 1) + ", N" + block.N + ", P " + block.P);
-      double minMJ = ws.MJ[2];
-      for (std::int32_t j = 3; j <= ws.par.NPER; ++j) minMJ = std::min(minMJ, ws.MJ[j]);
+      double min_MJ = ws.MJ[2];
+      for (std::int32_t j = 3; j <= ws.par.NPER; ++j) min_MJ = std::min(min_MJ, ws.MJ[j]);
 
       // Checks the next row of the table against one field of the report
       // and the value of the model.
       auto check = [&](std::string_view estimate, std::string period, const std::string& field,
-                       std::uint32_t width, std::uint32_t decimals, bool ownValue, double model) {
+                       std::uint32_t width, std::uint32_t decimals, bool own_value, double model) {
         ASSERT_LT(next, rows.size());
         const std::vector<std::string> cells = splitCells(rows[next++]);
         ASSERT_EQ(cells.size(), 6u) << rows[next - 1];
@@ -195,34 +189,34 @@ void crossCheck(const std::string& input, NACount& count) {
         EXPECT_EQ(edited(static_cast<double>(N), 9, 0), block.N);
         EXPECT_EQ(edited(static_cast<double>(P), 6, 3), block.P);
         if (ws.par.NPER >= 2) {
-          EXPECT_EQ(readBack<double>(cells[5]), minMJ);
+          EXPECT_EQ(readBack<double>(cells[5]), min_MJ);
         } else {
           EXPECT_EQ(cells[5], "NA");
         }
 
-        const bool reportNotFinite = notFinite(field);
-        EXPECT_EQ(cells[4] == "NA", reportNotFinite || !ownValue)
+        const bool report_not_finite = notFinite(field);
+        EXPECT_EQ(cells[4] == "NA", report_not_finite || !own_value)
             << estimate << " " << period << ": table " << cells[4] << ", report '" << field << "'";
         if (cells[4] != "NA") {
           const double value = readBack<double>(cells[4]);
           EXPECT_EQ(edited(value, width, decimals), field) << estimate << " " << period;
           EXPECT_EQ(value, model) << estimate << " " << period << ": not at full precision";
-        } else if (reportNotFinite) {
-          ++count.notFinite;
+        } else if (report_not_finite) {
+          ++count.not_finite;
         } else if (field.find('*') != std::string::npos) {
-          ++count.neverComputed;
+          ++count.never_computed;
         } else {
-          ++count.earlierBlock;
+          ++count.earlier_block;
         }
       };
       // The rows of one result row of the report: its mean (when it has one),
       // then `values` from period `first` to `last`.
-      auto checkRow = [&](std::string_view estimate, const std::vector<std::string>& fields,
-                          const RowLayout& layout, const double* mean, const PeriodVector& values,
-                          std::int32_t first, std::int32_t last) {
+      auto check_row = [&](std::string_view estimate, const std::vector<std::string>& fields,
+                           const RowLayout& layout, const double* mean, const PeriodVector& values,
+                           std::int32_t first, std::int32_t last) {
         std::size_t f = 0;
         if (mean)
-          check(estimate, "mean", fields[f++], layout.meanWidth, layout.decimals, true, *mean);
+          check(estimate, "mean", fields[f++], layout.mean_width, layout.decimals, true, *mean);
         for (std::int32_t J = first; J <= last; ++J) {
           // A young CV is the block's own only where it released young.
           const bool own = &values != &ws.cvfy || ws.RY[J] > 0;
@@ -231,10 +225,11 @@ void crossCheck(const std::string& input, NACount& count) {
         }
       };
 
-      checkRow("adult_survival", block.adult, kAdultRow, &ws.CVPHIM, ws.CVPHI, 1, ws.NPM2);
-      if (young) checkRow("young_survival", block.young, kYoungRow, &ws.CVFYM, ws.cvfy, 1, ws.NPM2);
-      checkRow("population_size", block.population, kPopulationRow, &ws.CVNM, ws.CVN, 2, ws.NPM1);
-      checkRow("expected_marked", block.marked, kMarkedRow, nullptr, ws.EXPM, 2, ws.NPM1);
+      check_row("adult_survival", block.adult, kAdultRow, &ws.CVPHIM, ws.CVPHI, 1, ws.NPM2);
+      if (young)
+        check_row("young_survival", block.young, kYoungRow, &ws.CVFYM, ws.cvfy, 1, ws.NPM2);
+      check_row("population_size", block.population, kPopulationRow, &ws.CVNM, ws.CVN, 2, ws.NPM1);
+      check_row("expected_marked", block.marked, kMarkedRow, nullptr, ws.EXPM, 2, ws.NPM1);
     }
   }
   EXPECT_EQ(b, blocks.size()) << "the report has blocks the test did not run";
@@ -274,9 +269,9 @@ TEST(PlanCrossCheck, EveryValueOfTheTableEditsToTheReportsField) {
     crossCheck(input, count);
   }
   // Each reason for NA came up.
-  EXPECT_GT(count.notFinite, 0);
-  EXPECT_GT(count.neverComputed, 0);
-  EXPECT_GT(count.earlierBlock, 0);
+  EXPECT_GT(count.not_finite, 0);
+  EXPECT_GT(count.never_computed, 0);
+  EXPECT_GT(count.earlier_block, 0);
 }
 
 TEST(PlanCrossCheck, ModelCheckEndsTheTableWhereTheReportEnds) {

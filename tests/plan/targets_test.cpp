@@ -13,9 +13,7 @@
 
 #include "model/block.h"
 #include "plan_run.h"
-#include "run/collected_data.h"
-#include "run/grids.h"
-#include "run/parameter_entry.h"
+#include "run/read_design.h"
 
 namespace {
 
@@ -24,12 +22,7 @@ namespace {
 WorkingSet pageStart(const std::string& input, float N) {
   WorkingSet ws;
   std::istringstream in(input);
-  StreamSource source(in);
-  EXPECT_TRUE(readParameterLine(source, ws.par));
-  std::ostringstream echo;
-  RecordWriter writer(echo);
-  readCollectedData(writer, source, ws);
-  deriveRunValues(ws);
+  EXPECT_TRUE(readDesign(in, ws));
   startPage(ws, N);
   return ws;
 }
@@ -106,7 +99,7 @@ TEST(PlanTargets, ReturnsTheFirstProbabilityOfTheScanThatMeetsEveryTarget) {
       // Unreachable: none for every N.
       {"10 1 .8 .5 .5 .5 1 250 500 250 .3 .3 .1 0 0\n", "N=0.001", "N,P,population_size"},
   };
-  int failedBelow = 0, none = 0;
+  int failed_below = 0, none = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input.substr(0, c.input.find('\n')) + " --target " + c.target);
     const Outcome r = runPlanWith({"--target", c.target}, c.input);
@@ -142,17 +135,17 @@ TEST(PlanTargets, ReturnsTheFirstProbabilityOfTheScanThatMeetsEveryTarget) {
         if (!targets.named[index(e)]) continue;
         const double cv = meanCV(*ws, e);
         EXPECT_LE(cv, targets.limit[index(e)]);
-        EXPECT_EQ(number(cells[column++]), cv) << estimateName(e);
+        EXPECT_EQ(number(cells[column++]), cv) << names(e).table;
       }
       EXPECT_EQ(column, cells.size());
       if (k > 1) {
         EXPECT_FALSE(meets(k - 1)) << "N " << N << ": the step below meets the targets";
         *ws = start;
-        if (!runBlock(*ws, scanProbability(k - 1))) ++failedBelow;
+        if (!runBlock(*ws, scanProbability(k - 1))) ++failed_below;
       }
     }
   }
-  EXPECT_GT(failedBelow, 0);
+  EXPECT_GT(failed_below, 0);
   EXPECT_GT(none, 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -56,6 +57,12 @@ std::string block(const WorkingSet& ws) {
   printResultRows(writer, ws);
   writer.flush();
   return out.str();
+}
+
+std::string repeat(std::string_view text, int count) {
+  std::string out;
+  for (int k = 0; k < count; ++k) out += text;
+  return out;
 }
 
 const char kResultRows[] =
@@ -130,4 +137,46 @@ TEST(ResultTable, TwoPeriodsHaveNoPerPeriodValues) {
   ws.NPM1 = 1;
   ws.NPM2 = 0;
   EXPECT_EQ(block(ws), "\n  0.300 CV(PHI)  0.0549\n        CV(N)    0.0930\n        EXP(M) \n");
+}
+
+TEST(ResultTable, ThirtySixPeriodsContinueOnFurtherLines) {
+  WorkingSet ws;
+  ws.par.NPER = 36;
+  ws.par.PRPNY = 0.5;
+  ws.NPM1 = 35;
+  ws.NPM2 = 34;
+  ws.P = static_cast<double>(0.3f);
+  ws.CVPHIM = 0.0549;
+  ws.CVFYM = 0.168;
+  ws.CVNM = 0.093;
+  for (int J = 1; J <= 36; ++J) {
+    for (int K = 1; K <= 36; ++K) ws.MA[J][K] = 1;
+    ws.RRA[J] = 2;
+    ws.MJ[J] = 3;
+    ws.RA[J] = 4;
+    ws.CVPHI[J] = 0.1;
+    ws.cvfy[J] = 0.2;
+    ws.CVN[J] = 0.1;
+    ws.EXPM[J] = 31.5;
+  }
+  const std::string cv = " 0.1000", young = " 0.2000", marked = "   31.5";
+  const std::string survival = "  0.300 CV(PHI)  0.0549  " + repeat(cv, 15);
+  const std::string young_survival = "        CV(PHI') 0.1680  " + repeat(young, 15);
+  const std::string population = "        CV(N)    0.0930" + std::string(9, ' ') + repeat(cv, 15);
+  const std::string expected_marked = "        EXP(M) " + std::string(17, ' ') + repeat(marked, 15);
+  EXPECT_EQ(survival.size(), 130u);
+  EXPECT_EQ(young_survival.size(), 130u);
+  EXPECT_EQ(population.size(), 137u);
+  EXPECT_EQ(expected_marked.size(), 137u);
+
+  std::string arrays = "\n            COMBINED  ADULT DATA - M(i,j)\n";
+  for (int I = 1; I <= 36; ++I)
+    arrays += repeat("   1.", 20) + "\n" + repeat("   1.", 16) + "   2.\n";
+  arrays += "\n" + repeat("   3.", 20) + "\n\n" + repeat("   3.", 16) + "\n";
+  arrays += repeat("   4.", 20) + "\n" + repeat("   4.", 16) + "\n";
+  EXPECT_EQ(block(ws), arrays + "\n" + survival + "\n" + repeat(cv, 15) + "\n" + repeat(cv, 4) +
+                           "\n" + young_survival + "\n" + repeat(young, 15) + "\n" +
+                           repeat(young, 4) + "\n" + population + "\n" + repeat(cv, 15) + "\n" +
+                           repeat(cv, 4) + "\n" + expected_marked + "\n" + repeat(marked, 15) +
+                           "\n" + repeat(marked, 4) + "\n");
 }

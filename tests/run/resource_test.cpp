@@ -12,7 +12,7 @@
 #include <streambuf>
 #include <string>
 
-#include "../support/counting_sink.h"
+#include "counting_sink.h"
 #include "run/driver.h"
 
 // Live bytes of the whole test program and their peak. operator new and

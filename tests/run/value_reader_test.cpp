@@ -337,9 +337,9 @@ TEST(ReadValues, FloatsAreRoundedOnceToSinglePrecision) {
   EXPECT_EQ(readOne<float>("100", kUnsetFloat), 100.0F);
   // Just above the midpoint of 1 and the next float; through a double it
   // would land on the midpoint and round to 1.
-  const std::string_view aboveMidpoint = "1.00000005960464477539062500001";
-  ASSERT_EQ(static_cast<float>(readOne<double>(aboveMidpoint, kUnset)), 1.0F);
-  EXPECT_EQ(readOne<float>(aboveMidpoint, kUnsetFloat), std::nextafter(1.0F, 2.0F));
+  const std::string_view above_midpoint = "1.00000005960464477539062500001";
+  ASSERT_EQ(static_cast<float>(readOne<double>(above_midpoint, kUnset)), 1.0F);
+  EXPECT_EQ(readOne<float>(above_midpoint, kUnsetFloat), std::nextafter(1.0F, 2.0F));
 
   const float inf = std::numeric_limits<float>::infinity();
   EXPECT_EQ(readOne<float>("1e39", kUnsetFloat), inf);
@@ -348,8 +348,8 @@ TEST(ReadValues, FloatsAreRoundedOnceToSinglePrecision) {
   EXPECT_EQ(readOne<float>("1e-45", kUnsetFloat), std::numeric_limits<float>::denorm_min());
   const float tiny = readOne<float>("1e-50", kUnsetFloat);
   EXPECT_TRUE(tiny == 0 && !std::signbit(tiny));
-  const float negativeTiny = readOne<float>("-1e-50", kUnsetFloat);
-  EXPECT_TRUE(negativeTiny == 0 && std::signbit(negativeTiny));
+  const float negative_tiny = readOne<float>("-1e-50", kUnsetFloat);
+  EXPECT_TRUE(negative_tiny == 0 && std::signbit(negative_tiny));
 }
 
 TEST(ReadValues, BadNumbers) {
@@ -396,8 +396,8 @@ TEST(ReadValues, ValueCutAtTheEndOfTheText) {
   TextSource cut("1 2 345", true);
   EXPECT_EQ(badValueMessage(cut, 3),
             "belrovin: bad value for item 3 of the test record: \"345\" cut at column 7");
-  TextSource cutRepeat("1 2*3", true);
-  EXPECT_EQ(badValueMessage(cutRepeat, 3),
+  TextSource cut_repeat("1 2*3", true);
+  EXPECT_EQ(badValueMessage(cut_repeat, 3),
             "belrovin: bad value for item 2 of the test record: \"2*3\" cut at column 5");
 
   std::int32_t values[3] = {kUnsetInt, kUnsetInt, kUnsetInt};
@@ -405,11 +405,11 @@ TEST(ReadValues, ValueCutAtTheEndOfTheText) {
   TextSource whole("1 2 345", false);
   EXPECT_EQ(readValues(whole, items, "the test record"), ReadEnd::Complete);
   EXPECT_EQ(values[2], 345);
-  TextSource endsInBlank("1 2 6 ", true);
-  EXPECT_EQ(readValues(endsInBlank, items, "the test record"), ReadEnd::Complete);
+  TextSource ends_in_blank("1 2 6 ", true);
+  EXPECT_EQ(readValues(ends_in_blank, items, "the test record"), ReadEnd::Complete);
   EXPECT_EQ(values[2], 6);
-  TextSource cutAfterTheLastItem("1 2 7 89", true);
-  EXPECT_EQ(readValues(cutAfterTheLastItem, items, "the test record"), ReadEnd::Complete);
+  TextSource cut_after_the_last_item("1 2 7 89", true);
+  EXPECT_EQ(readValues(cut_after_the_last_item, items, "the test record"), ReadEnd::Complete);
   EXPECT_EQ(values[2], 7);
 }
 

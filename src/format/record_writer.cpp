@@ -1,9 +1,9 @@
-#include "report/record_writer.h"
+#include "format/record_writer.h"
 
 #include <array>
 #include <cstdint>
 
-#include "report/field_editing.h"
+#include "format/field_editing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "run/grids.h"
+#include "model/grids.h"
 
 #include <gtest/gtest.h>
 

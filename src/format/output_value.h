@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -28,7 +29,10 @@ class ValueList {
  public:
   static constexpr std::size_t kCapacity = 40;
 
+  // No statement holds more; a debug build stops on one that would, a
+  // release build drops the value rather than write past the list.
   void push(OutputValue value) {
+    assert(size_ < kCapacity);
     if (size_ < kCapacity) items_[size_++] = value;
   }
   void clear() { size_ = 0; }

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <span>
 
-#include "report/format_template.h"
-#include "report/output_buffer.h"
-#include "report/output_value.h"
+#include "format/format_template.h"
+#include "format/output_buffer.h"
+#include "format/output_value.h"
 
 class RecordWriter {
  public:

@@ -1,4 +1,4 @@
-#include "report/output_buffer.h"
+#include "format/output_buffer.h"
 
 void OutputBuffer::grow(std::size_t n) {
   std::size_t capacity = capacity_ < 256 ? 256 : 2 * capacity_;

@@ -1,16 +1,14 @@
-#include "report/format_template.h"
+#include "format/format_template.h"
 
 #include <stdexcept>
 #include <string>
+
+#include "format/characters.h"
 
 namespace {
 
 // Counts, widths and decimals above this are rejected.
 constexpr std::uint32_t kMaxNumber = 32767;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-char toUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Reads the template text left to right and builds the item list.
 class Parser {

@@ -1,4 +1,4 @@
-#include "report/field_editing.h"
+#include "format/field_editing.h"
 
 #include <algorithm>
 #include <charconv>

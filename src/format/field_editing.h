@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "report/output_buffer.h"
+#include "format/output_buffer.h"
 
 // Iw: decimal, "-" on negatives, right-aligned; w asterisks when too wide.
 void editInteger(OutputBuffer& out, std::int32_t value, std::uint32_t width);

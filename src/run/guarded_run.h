@@ -1,0 +1,31 @@
+// The ending that every front end shares: a stop, the output written before
+// it, its message, and the exit status.
+#pragma once
+
+#include <ostream>
+#include <string_view>
+
+#include "run/stop.h"
+
+// Runs `body()`; a Stop that it throws ends it with the stop's status and
+// message. `flush()` hands the output written so far on and returns false
+// once the output has failed; that ends the run with status 3 and
+// "<program>: cannot write standard output", unless a stop said so already.
+// Output comes before the message on `err`. Returns the exit status.
+template <class Flush, class Body>
+int guardedRun(std::string_view program, std::ostream& err, Flush&& flush, Body&& body) {
+  int status = kExitComplete;
+  try {
+    body();
+  } catch (const Stop& stop) {
+    status = stop.status;
+    flush();  // what was written before the stop stays written
+    err << stop.message << '\n';
+  }
+  if (!flush() && status != kExitOutputFailed) {
+    status = kExitOutputFailed;
+    err << outputFailedStop(program).message << '\n';
+  }
+  err.flush();
+  return status;
+}
