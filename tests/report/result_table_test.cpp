@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -169,14 +170,18 @@ TEST(ResultTable, ThirtySixPeriodsContinueOnFurtherLines) {
   EXPECT_EQ(population.size(), 137u);
   EXPECT_EQ(expected_marked.size(), 137u);
 
-  std::string arrays = "\n            COMBINED  ADULT DATA - M(i,j)\n";
-  for (int I = 1; I <= 36; ++I)
-    arrays += repeat("   1.", 20) + "\n" + repeat("   1.", 16) + "   2.\n";
-  arrays += "\n" + repeat("   3.", 20) + "\n\n" + repeat("   3.", 16) + "\n";
-  arrays += repeat("   4.", 20) + "\n" + repeat("   4.", 16) + "\n";
-  EXPECT_EQ(block(ws), arrays + "\n" + survival + "\n" + repeat(cv, 15) + "\n" + repeat(cv, 4) +
-                           "\n" + young_survival + "\n" + repeat(young, 15) + "\n" +
-                           repeat(young, 4) + "\n" + population + "\n" + repeat(cv, 15) + "\n" +
-                           repeat(cv, 4) + "\n" + expected_marked + "\n" + repeat(marked, 15) +
-                           "\n" + repeat(marked, 4) + "\n");
+  std::vector<std::string> lines = {"", "            COMBINED  ADULT DATA - M(i,j)"};
+  for (int I = 1; I <= 36; ++I) {
+    lines.push_back(repeat("   1.", 20));
+    lines.push_back(repeat("   1.", 16) + "   2.");
+  }
+  lines.insert(lines.end(), {"", repeat("   3.", 20), "", repeat("   3.", 16)});
+  lines.insert(lines.end(), {repeat("   4.", 20), repeat("   4.", 16)});
+  lines.insert(lines.end(), {"", survival, repeat(cv, 15), repeat(cv, 4)});
+  lines.insert(lines.end(), {young_survival, repeat(young, 15), repeat(young, 4)});
+  lines.insert(lines.end(), {population, repeat(cv, 15), repeat(cv, 4)});
+  lines.insert(lines.end(), {expected_marked, repeat(marked, 15), repeat(marked, 4)});
+  std::string expected;
+  for (const std::string& line : lines) expected += line + '\n';
+  EXPECT_EQ(block(ws), expected);
 }

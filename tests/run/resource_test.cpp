@@ -127,8 +127,9 @@ TEST(Resources, LinesOf10MegabytesGiveTheReportInBoundedMemory) {
     std::string head, piece, tail;  // the input: head, piece over 10 MB, tail
   };
   const Case cases[] = {
-      {"parameter line: text after the fifteenth value", kLine + " ", "x,9 ", "\n" + kData},
-      {"data line: the rest after nper1", kLine + "\n3", " 7", "\n" + kData.substr(2)},
+      {"parameter line: text after the fifteenth value", kLine + " ", "x,9 ",
+       std::string("\n") + kData},
+      {"data line: the rest after nper1", kLine + "\n3", " 7", std::string("\n") + kData.substr(2)},
       {"data line: blanks before a row", kLine + "\n3\n", " ", kData.substr(2)},
   };
   for (const Case& c : cases) {
