@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -255,8 +256,14 @@ double takeDouble(std::string_view& input, unsigned char mode) {
   }
 }
 
-void check(const OutputBuffer& actual, const std::string& expected) {
-  if (actual.view() != expected) std::abort();
+// The field that `edit` writes at the start of a room of exactly its width
+// and the slack beyond it (the sanitizer catches a write past the room); it
+// must equal `expected` and the edit must return its end.
+template <class Edit>
+void check(std::size_t width, Edit edit, const std::string& expected) {
+  const auto room = std::make_unique<char[]>(width + kFieldSlack);
+  if (edit(room.get()) != room.get() + width) std::abort();
+  if (std::string_view(room.get(), width) != expected) std::abort();
 }
 
 }  // namespace
@@ -271,20 +278,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = input;
   const auto w = static_cast<std::uint32_t>(width);
 
-  OutputBuffer out;
-  editFixed(out, real, w, static_cast<std::uint32_t>(decimals));
-  check(out, referenceFixed(real, width, decimals));
-  out.clear();
-  editInteger(out, integer, w);
-  check(out, referenceInteger(integer, width));
-  out.clear();
-  editText(out, text, w);
-  check(out, referenceText(text, width));
-  out.clear();
-  editFreeReal(out, real);
-  check(out, referenceFreeReal(real));
-  out.clear();
-  editFreeInteger(out, integer);
-  check(out, referenceInteger(integer, 11));
+  check(
+      width, [&](char* f) { return editFixed(f, real, w, static_cast<std::uint32_t>(decimals)); },
+      referenceFixed(real, width, decimals));
+  check(
+      width, [&](char* f) { return editInteger(f, integer, w); }, referenceInteger(integer, width));
+  check(
+      width, [&](char* f) { return editText(f, text, w); }, referenceText(text, width));
+  check(
+      kFreeRealWidth, [&](char* f) { return editFreeReal(f, real); }, referenceFreeReal(real));
+  check(
+      kFreeIntegerWidth, [&](char* f) { return editFreeInteger(f, integer); },
+      referenceInteger(integer, kFreeIntegerWidth));
   return 0;
 }

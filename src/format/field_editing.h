@@ -1,27 +1,61 @@
 // Editing of single values into fixed-width fields and free-form fields.
-// Each function appends exactly the field's characters to `out`.
+//
+// Each function writes its field at `field` and returns the end of the field.
+// The caller provides room for the field and kFieldSlack characters beyond
+// it, which an edit may fill with anything (a narrow field is blanked with
+// one wide store); the characters beyond the field's end are not part of it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
-#include "format/output_buffer.h"
+inline constexpr std::size_t kFieldSlack = 16;
+
+// Widths of the free-form fields.
+inline constexpr std::uint32_t kFreeIntegerWidth = 11;
+inline constexpr std::uint32_t kFreeRealWidth = 25;
 
 // Iw: decimal, "-" on negatives, right-aligned; w asterisks when too wide.
-void editInteger(OutputBuffer& out, std::int32_t value, std::uint32_t width);
+char* editInteger(char* field, std::int32_t value, std::uint32_t width);
+
+// What the Fw.d fields of one descriptor share, worked out once by the
+// constructor (a format template keeps one for each F descriptor) and read
+// by editFixed.
+struct FixedFormat {
+  FixedFormat() = default;
+  FixedFormat(std::uint32_t width, std::uint32_t decimals);
+
+  std::uint32_t width = 0;
+  std::uint32_t decimals = 0;
+  double scale = 0;  // 10^decimals; 0 where the decimals are too many to scale exactly
+  // Without and with a sign: the first scaled whole number whose integer
+  // part does not fit the field (0: none fits), and whether a zero integer
+  // part gets its 0.
+  std::array<std::uint64_t, 2> too_wide{};
+  std::array<bool, 2> leading_zero{};
+  // No decimals and no wider than kFieldSlack: then zero_field holds the
+  // field of a value that rounds to zero, without and with a sign.
+  bool narrow_whole = false;
+  std::array<std::array<char, kFieldSlack>, 2> zero_field{};
+};
 
 // Fw.d: correctly rounded to d decimals (ties to even), optional leading zero,
 // "-" kept on negative values that round to zero; NaN, Inf/Infinity by width;
 // w asterisks when too wide.
-void editFixed(OutputBuffer& out, double value, std::uint32_t width, std::uint32_t decimals);
+char* editFixed(char* field, double value, std::uint32_t width, std::uint32_t decimals);
+// The same for each value, one field after another.
+char* editFixed(char* field, std::span<const double> values, const FixedFormat& format);
 
 // Aw: the first w characters, or the text right-aligned in w columns.
-void editText(OutputBuffer& out, std::string_view value, std::uint32_t width);
+char* editText(char* field, std::string_view value, std::uint32_t width);
 
-// Free-form integer: right-aligned in 11 columns.
-void editFreeInteger(OutputBuffer& out, std::int32_t value);
+// Free-form integer: right-aligned in kFreeIntegerWidth columns.
+char* editFreeInteger(char* field, std::int32_t value);
 
-// Free-form double: 25 columns, 17 significant digits, fixed form for
-// magnitudes in [0.1, 1E17) (20 columns and 5 blanks), else exponent form
+// Free-form double: kFreeRealWidth columns, 17 significant digits, fixed form
+// for magnitudes in [0.1, 1E17) (20 columns and 5 blanks), else exponent form
 // with a three-digit exponent.
-void editFreeReal(OutputBuffer& out, double value);
+char* editFreeReal(char* field, double value);

@@ -1,5 +1,6 @@
 #include "format/format_template.h"
 
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -175,7 +176,63 @@ void Parser::descriptor(Op op, std::uint32_t repeat) {
     ++pos_;
     decimals = requiredNumber("expected decimals");
   }
-  items_.push_back({.op = op, .count = repeat, .width = width, .decimals = decimals});
+  items_.push_back({.op = op,
+                    .count = repeat,
+                    .width = width,
+                    .decimals = decimals,
+                    .fixed = op == Op::Fixed ? FixedFormat(width, decimals) : FixedFormat()});
+}
+
+}  // namespace
+
+namespace {
+
+// The most characters that items [first, end) write in one pass: every
+// literal, skip, field and separator, the items of a group as often as it
+// repeats.
+std::size_t maxPassSize(const std::vector<FormatTemplate::Item>& items, std::size_t first,
+                        std::string_view source) {
+  using Op = FormatTemplate::Op;
+  struct Open {
+    std::uint64_t size_before;
+    std::uint32_t count;
+  };
+  std::array<Open, FormatTemplate::kMaxGroupDepth> open{};
+  std::size_t depth = 0;
+  std::uint64_t size = 0;
+  for (std::size_t i = first; i < items.size(); ++i) {
+    const FormatTemplate::Item& item = items[i];
+    switch (item.op) {
+      case Op::Literal:
+        size += item.text_size;
+        break;
+      case Op::Skip:
+        size += item.count;
+        break;
+      case Op::Separator:
+        size += 1;
+        break;
+      case Op::Integer:
+      case Op::Fixed:
+      case Op::Text:
+        size += std::uint64_t{item.count} * item.width;
+        break;
+      case Op::GroupBegin:
+        open[depth++] = {size, item.count};
+        size = 0;
+        break;
+      case Op::GroupEnd:
+        --depth;
+        size = open[depth].size_before + size * open[depth].count;
+        break;
+    }
+    if (size > FormatTemplate::kMaxPassSize) {
+      throw std::invalid_argument("a pass writes more than " +
+                                  std::to_string(FormatTemplate::kMaxPassSize) +
+                                  " characters: format " + std::string(source));
+    }
+  }
+  return static_cast<std::size_t>(size);
 }
 
 }  // namespace
@@ -183,5 +240,7 @@ void Parser::descriptor(Op op, std::uint32_t repeat) {
 FormatTemplate FormatTemplate::parse(std::string_view source) {
   FormatTemplate format;
   format.reversion_start_ = Parser(source, format.items_, format.text_).run();
+  format.first_pass_size_ = maxPassSize(format.items_, 0, source);
+  format.reverted_pass_size_ = maxPassSize(format.items_, format.reversion_start_, source);
   return format;
 }

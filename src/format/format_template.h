@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "format/field_editing.h"
+
 // Template syntax: a parenthesised list of quoted literals ('it''s'), counted
 // literals (9H CV(PHI')), skips (nX), record separators (/), value
 // descriptors (Iw, Fw.d, Aw, with an optional repeat count) and groups
@@ -33,12 +35,16 @@ class FormatTemplate {
     std::uint32_t partner = 0;  // group partner index
     std::uint32_t text_begin = 0;
     std::uint32_t text_size = 0;
+    FixedFormat fixed = {};  // Fw.d: worked out for editing
   };
 
   // Deepest nesting of groups that parse accepts.
   static constexpr std::size_t kMaxGroupDepth = 8;
+  static constexpr std::size_t kMaxPassSize = 1 << 20;
 
-  // Parses a template; throws std::invalid_argument on text outside the syntax.
+  // Parses a template; throws std::invalid_argument on text outside the
+  // syntax, and on a template of which one pass could write more than
+  // kMaxPassSize characters.
   static FormatTemplate parse(std::string_view source);
 
   const std::vector<Item>& items() const { return items_; }
@@ -47,10 +53,17 @@ class FormatTemplate {
   }
   // Index of the first item that reversion goes back to: the GroupBegin of the
   // last group at the outer level, or 0 when the outer level holds no group.
-  std::uint32_t reversion_start() const { return reversion_start_; }
+  std::uint32_t reversionStart() const { return reversion_start_; }
+  // The most characters, line feeds included, that one pass over the
+  // template writes: from its start, or from the reversion point.
+  std::size_t passSize(bool reverted) const {
+    return reverted ? reverted_pass_size_ : first_pass_size_;
+  }
 
  private:
   std::vector<Item> items_;
   std::string text_;  // every literal's characters, back to back
   std::uint32_t reversion_start_ = 0;
+  std::size_t first_pass_size_ = 0;
+  std::size_t reverted_pass_size_ = 0;
 };

@@ -1,5 +1,6 @@
 // A growable character buffer for rendered records. Unlike std::string it
-// does not fill new room in advance, so a field is written straight into it.
+// does not fill new room in advance: writers put their characters straight
+// into it.
 #pragma once
 
 #include <cstddef>
@@ -9,25 +10,24 @@
 
 class OutputBuffer {
  public:
-  // Room for `n` more characters at the end; returns where they go. The
-  // caller writes all of them.
-  char* extend(std::size_t n) {
+  // Room for at least `n` more characters at the end; returns where they go.
+  // What is written there becomes part of the buffer by commit().
+  char* room(std::size_t n) {
     if (capacity_ - size_ < n) grow(n);
-    char* at = data_.get() + size_;
-    size_ += n;
-    return at;
+    return data_.get() + size_;
   }
-  void append(std::string_view text) {
-    if (!text.empty()) std::memcpy(extend(text.size()), text.data(), text.size());
-  }
-  void append(std::size_t n, char c) {
-    char* at = extend(n);
-    for (std::size_t k = 0; k < n; ++k) at[k] = c;
-  }
-  void push_back(char c) { *extend(1) = c; }
+  // Ends the buffer at `end`, a position within the last room().
+  void commit(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
 
-  void reserve(std::size_t n) {
-    if (capacity_ - size_ < n) grow(n);
+  void append(std::string_view text) {
+    char* at = room(text.size());
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    commit(at + text.size());
+  }
+  void push_back(char c) {
+    char* at = room(1);
+    *at = c;
+    commit(at + 1);
   }
 
   std::string_view view() const { return {data_.get(), size_}; }

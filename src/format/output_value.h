@@ -1,6 +1,7 @@
-// Values handed to the record writer, and a fixed-capacity list of them.
+// Values handed to the record writer, and fixed-capacity lists of them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -24,23 +25,34 @@ struct OutputValue {
 };
 
 // The values of one statement, built on the stack: no statement of the
-// program needs more than 40 values (a combined-array row of 36 periods has 37).
-class ValueList {
+// program needs more than 40 values (a combined-array row of 36 periods has
+// 37). A debug build stops on a value beyond that; a release build drops it
+// rather than write past the list.
+template <class Value>
+class StatementValues {
  public:
   static constexpr std::size_t kCapacity = 40;
 
-  // No statement holds more; a debug build stops on one that would, a
-  // release build drops the value rather than write past the list.
-  void push(OutputValue value) {
+  void push(Value value) {
     assert(size_ < kCapacity);
     if (size_ < kCapacity) items_[size_++] = value;
   }
+  void append(std::span<const Value> values) {
+    assert(values.size() <= kCapacity - size_);
+    const std::size_t count = std::min(values.size(), kCapacity - size_);
+    std::copy_n(values.begin(), count, items_.begin() + size_);
+    size_ += count;
+  }
   void clear() { size_ = 0; }
   std::size_t size() const { return size_; }
-  std::span<const OutputValue> view() const { return {items_.data(), size_}; }
-  operator std::span<const OutputValue>() const { return view(); }
+  std::span<const Value> view() const { return {items_.data(), size_}; }
+  operator std::span<const Value>() const { return view(); }
 
  private:
-  std::array<OutputValue, kCapacity> items_{};
+  std::array<Value, kCapacity> items_;
   std::size_t size_ = 0;
 };
+
+// Values of any kind, and the doubles of a statement that takes only those.
+using ValueList = StatementValues<OutputValue>;
+using RealList = StatementValues<double>;

@@ -1,7 +1,9 @@
 #include "format/record_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "format/field_editing.h"
 
@@ -13,24 +15,46 @@ constexpr std::size_t kDrainSize = 64 * 1024;
 using Item = FormatTemplate::Item;
 using Op = FormatTemplate::Op;
 
-// One field; a value of the wrong kind for its descriptor fills it with asterisks.
-void editValue(OutputBuffer& out, const Item& item, const OutputValue& value) {
+char* fill(char* at, std::size_t count, char c) {
+  std::memset(at, c, count);
+  return at + count;
+}
+
+// The fields of consecutive values of one descriptor; a value of the wrong
+// kind for the descriptor fills its field with asterisks.
+char* editValues(char* at, const Item& item, std::span<const OutputValue> values) {
   using Kind = OutputValue::Kind;
-  if (item.op == Op::Integer && value.kind == Kind::Integer) {
-    editInteger(out, value.integer, item.width);
-  } else if (item.op == Op::Fixed && value.kind == Kind::Real) {
-    editFixed(out, value.real, item.width, item.decimals);
-  } else if (item.op == Op::Text && value.kind == Kind::Text) {
-    editText(out, value.text, item.width);
-  } else {
-    out.append(item.width, '*');
+  for (const OutputValue& value : values) {
+    if (item.op == Op::Integer && value.kind == Kind::Integer) {
+      at = editInteger(at, value.integer, item.width);
+    } else if (item.op == Op::Fixed && value.kind == Kind::Real) {
+      at = editFixed(at, std::span(&value.real, 1), item.fixed);
+    } else if (item.op == Op::Text && value.kind == Kind::Text) {
+      at = editText(at, value.text, item.width);
+    } else {
+      at = fill(at, item.width, '*');
+    }
   }
+  return at;
+}
+
+char* editValues(char* at, const Item& item, std::span<const double> values) {
+  if (item.op != Op::Fixed) return fill(at, values.size() * item.width, '*');
+  return editFixed(at, values, item.fixed);
+}
+
+// Room for one pass of the template, the line feed after it, and the room
+// that field editing may write beyond its last field.
+char* passRoom(OutputBuffer& out, const FormatTemplate& format, bool reverted) {
+  return out.room(format.passSize(reverted) + 1 + kFieldSlack);
 }
 
 // Executes the template until the statement ends, leaving its last record
-// open: at the first value descriptor without a value, or at the final ")"
-// when no value is left or the pass since the last reversion took none.
-void render(OutputBuffer& out, const FormatTemplate& format, std::span<const OutputValue> values) {
+// open at the returned position: at the first value descriptor without a
+// value, or at the final ")" when no value is left or the pass since the
+// last reversion took none.
+template <class Value>
+char* execute(OutputBuffer& out, const FormatTemplate& format, std::span<const Value> values) {
   const std::vector<Item>& items = format.items();
   std::array<std::uint32_t, FormatTemplate::kMaxGroupDepth> repeats_left{};  // of open groups
   std::size_t depth = 0;
@@ -38,28 +62,34 @@ void render(OutputBuffer& out, const FormatTemplate& format, std::span<const Out
   std::size_t pass_start = 0;
   std::size_t pending_blanks = 0;
   std::size_t i = 0;
+  char* at = passRoom(out, format, false);
   for (;;) {
     if (i == items.size()) {
-      if (next == values.size() || next == pass_start) return;
-      out.push_back('\n');
+      if (next == values.size() || next == pass_start) return at;
+      *at++ = '\n';
+      out.commit(at);
+      at = passRoom(out, format, true);
       pending_blanks = 0;
       pass_start = next;
-      i = format.reversion_start();
+      i = format.reversionStart();
       continue;
     }
     const Item& item = items[i++];
     switch (item.op) {
-      case Op::Literal:
-        out.append(pending_blanks, ' ');
+      case Op::Literal: {
+        at = fill(at, pending_blanks, ' ');
         pending_blanks = 0;
-        out.append(format.literal(item));
+        const std::string_view text = format.literal(item);
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
         break;
+      }
       case Op::Skip:
         pending_blanks += item.count;
         break;
       case Op::Separator:
         pending_blanks = 0;
-        out.push_back('\n');
+        *at++ = '\n';
         break;
       case Op::GroupBegin:
         repeats_left[depth++] = item.count;
@@ -73,55 +103,75 @@ void render(OutputBuffer& out, const FormatTemplate& format, std::span<const Out
         break;
       case Op::Integer:
       case Op::Fixed:
-      case Op::Text:
-        for (std::uint32_t k = 0; k < item.count; ++k) {
-          if (next == values.size()) return;
-          if (pending_blanks != 0) {
-            out.append(pending_blanks, ' ');
-            pending_blanks = 0;
-          }
-          editValue(out, item, values[next++]);
+      case Op::Text: {
+        // As many copies of the descriptor as values remain for.
+        const std::size_t count = std::min<std::size_t>(item.count, values.size() - next);
+        if (count != 0 && pending_blanks != 0) {
+          at = fill(at, pending_blanks, ' ');
+          pending_blanks = 0;
         }
+        at = editValues(at, item, values.subspan(next, count));
+        next += count;
+        if (count < item.count) return at;  // a descriptor without a value
         break;
+      }
     }
   }
 }
 
+// One templated statement, its last record ended.
+template <class Value>
+void render(OutputBuffer& out, const FormatTemplate& format, std::span<const Value> values) {
+  char* at = execute(out, format, values);
+  *at++ = '\n';
+  out.commit(at);
+}
+
 }  // namespace
 
-RecordWriter::RecordWriter(std::ostream& out) : out_(out) { buffer_.reserve(2 * kDrainSize); }
+RecordWriter::RecordWriter(std::ostream& out) : out_(out) { buffer_.room(2 * kDrainSize); }
 
 // The caller flushes; records still buffered here are dropped.
 RecordWriter::~RecordWriter() = default;
 
 void RecordWriter::write(const FormatTemplate& format, std::span<const OutputValue> values) {
   render(buffer_, format, values);
-  buffer_.push_back('\n');
-  if (buffer_.size() > kDrainSize) drain();
+  endStatement(values.size());
+}
+
+void RecordWriter::write(const FormatTemplate& format, std::span<const double> values) {
+  render(buffer_, format, values);
+  endStatement(values.size());
 }
 
 void RecordWriter::writeFree(std::span<const OutputValue> values) {
   using Kind = OutputValue::Kind;
   const OutputValue* previous = nullptr;
   for (const OutputValue& value : values) {
+    char* at = buffer_.room(1 + value.text.size() + kFreeRealWidth + kFieldSlack);
     // The leading blank, then one between values; two texts in a row are joined.
-    if (!(previous && previous->kind == Kind::Text && value.kind == Kind::Text)) {
-      buffer_.push_back(' ');
-    }
+    if (!(previous && previous->kind == Kind::Text && value.kind == Kind::Text)) *at++ = ' ';
     switch (value.kind) {
       case Kind::Integer:
-        editFreeInteger(buffer_, value.integer);
+        at = editFreeInteger(at, value.integer);
         break;
       case Kind::Real:
-        editFreeReal(buffer_, value.real);
+        at = editFreeReal(at, value.real);
         break;
       case Kind::Text:
-        buffer_.append(value.text);
+        std::memcpy(at, value.text.data(), value.text.size());
+        at += value.text.size();
         break;
     }
+    buffer_.commit(at);
     previous = &value;
   }
   buffer_.push_back('\n');
+  endStatement(values.size());
+}
+
+void RecordWriter::endStatement(std::size_t values) {
+  values_written_ += values;
   if (buffer_.size() > kDrainSize) drain();
 }
 

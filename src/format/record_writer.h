@@ -2,6 +2,7 @@
 // through one buffer.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <span>
 
@@ -16,8 +17,12 @@ class RecordWriter {
   RecordWriter(const RecordWriter&) = delete;
   RecordWriter& operator=(const RecordWriter&) = delete;
 
-  // One templated statement: every record it produces, each ended by a line feed.
+  // One templated statement: every record it produces, each ended by a line
+  // feed. The second form takes a statement whose values are all doubles.
   void write(const FormatTemplate& format, std::span<const OutputValue> values);
+  void write(const FormatTemplate& format, std::span<const double> values);
+  // A statement without values.
+  void write(const FormatTemplate& format) { write(format, std::span<const double>()); }
   // One free-form statement: exactly one record.
   void writeFree(std::span<const OutputValue> values);
 
@@ -26,10 +31,15 @@ class RecordWriter {
   bool flush();
   bool failed() const { return failed_; }
 
+  // The values of every statement so far.
+  std::size_t valuesWritten() const { return values_written_; }
+
  private:
+  void endStatement(std::size_t values);
   void drain();
 
   std::ostream& out_;
   OutputBuffer buffer_;
+  std::size_t values_written_ = 0;
   bool failed_ = false;
 };

@@ -44,11 +44,11 @@ void computeEstimates(WorkingSet& ws) {
   // Cohorts: the first population, and the one joining between J and J+1.
   NSURV[1] = NHAT[1];
   for (std::int32_t J = 1; J <= NPM2; ++J) {
-    BSURV[J + 1][J] = NHAT[J + 1] * ADFRAC[J + 1] - NHAT[J] * PHI[J];
+    BSURV(J + 1, J) = NHAT[J + 1] * ADFRAC[J + 1] - NHAT[J] * PHI[J];
     NSURV[J + 1] = NSURV[J] * PHI[J];
   }
   // Survivors of each older cohort K at period I.
   for (std::int32_t I = 3; I <= NPM1; ++I) {
-    for (std::int32_t K = 1; K <= I - 2; ++K) BSURV[I][K] = BSURV[I - 1][K] * PHI[I - 1];
+    for (std::int32_t K = 1; K <= I - 2; ++K) BSURV(I, K) = BSURV(I - 1, K) * PHI[I - 1];
   }
 }

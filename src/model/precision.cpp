@@ -51,9 +51,9 @@ void computePrecision(WorkingSet& ws) {
       ws.SVPHI = COVREL + COVREL + ws.SVPHI;
     }
 
-    double SQS = NSURV[J + 1] * NSURV[J + 1] / NSURV[1] + BSURV[J + 1][J];
+    double SQS = NSURV[J + 1] * NSURV[J + 1] / NSURV[1] + BSURV(J + 1, J);
     for (std::int32_t K = 1; K <= J - 1; ++K) {
-      if (BSURV[K + 1][K] != 0) SQS = BSURV[J + 1][K] * BSURV[J + 1][K] / BSURV[K + 1][K] + SQS;
+      if (BSURV(K + 1, K) != 0) SQS = BSURV(J + 1, K) * BSURV(J + 1, K) / BSURV(K + 1, K) + SQS;
     }
     const double VN =
         ((1 - MJ[J + 1] / (PS * N)) / MJ[J + 1] + (RA[J + 1] + DB) / EXPM[J + 1] * QB) *
@@ -67,14 +67,15 @@ void computePrecision(WorkingSet& ws) {
 
   // Covariances of the population sizes at J and K. Each COVN(K) takes its
   // terms in increasing L, as a loop over K outside would; running the K
-  // inside lets the sums for different K proceed side by side.
+  // inside lets the sums for different K proceed side by side, along the
+  // periods of cohort L.
   PeriodVector COVN;
   for (std::int32_t J = 2; J <= NPM2; ++J) {
     for (std::int32_t K = J + 1; K <= NPM1; ++K) COVN[K] = (1 - NSURV[J] / NSURV[1]) * NSURV[K];
     for (std::int32_t L = 1; L <= J - 2; ++L) {
-      if (!(BSURV[L + 1][L] > 0)) continue;
-      const double died = 1 - BSURV[J][L] / BSURV[L + 1][L];
-      for (std::int32_t K = J + 1; K <= NPM1; ++K) COVN[K] = died * BSURV[K][L] + COVN[K];
+      if (!(BSURV(L + 1, L) > 0)) continue;
+      const double died = 1 - BSURV(J, L) / BSURV(L + 1, L);
+      for (std::int32_t K = J + 1; K <= NPM1; ++K) COVN[K] = died * BSURV(K, L) + COVN[K];
     }
     for (std::int32_t K = J + 1; K <= NPM1; ++K) ws.SVN = COVN[K] + COVN[K] + ws.SVN;
   }

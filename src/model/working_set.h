@@ -9,7 +9,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 inline constexpr int kMaxPeriods = 36;
 
@@ -25,6 +27,25 @@ struct ParameterSet {
   double P1 = 0, P2 = 0, PINC = 0;
   std::int32_t MEAN = 0;
   std::int32_t PRT = 1;
+};
+
+// Entries first..last of a period vector; none when last < first.
+inline std::span<const double> periods(const PeriodVector& v, std::int32_t first,
+                                       std::int32_t last) {
+  if (last < first) return {};
+  return {v.data() + first, static_cast<std::size_t>(last - first + 1)};
+}
+
+// BSURV(I,K): the expected survivors at period I of the cohort that joins
+// between periods K and K+1. Kept cohort by cohort, so that the periods of
+// one cohort lie side by side (the covariances run along them).
+class CohortArray {
+ public:
+  double& operator()(std::int32_t I, std::int32_t K) { return by_cohort_[K][I]; }
+  double operator()(std::int32_t I, std::int32_t K) const { return by_cohort_[K][I]; }
+
+ private:
+  PeriodArray by_cohort_{};
 };
 
 inline constexpr double kNotComputed = 9.0E29;  // saved entry no block has set
@@ -56,7 +77,7 @@ struct WorkingSet {
 
   // Estimates.
   PeriodVector Z{}, ADFRAC{}, EXPM{}, NHAT{}, PHI{}, NSURV{};
-  PeriodArray BSURV{};
+  CohortArray BSURV;
   double SUMPHI = 0, SUMFY = 0, SUMN = 0;
 
   // Precision.

@@ -3,12 +3,12 @@
 void echoAdultRow(RecordWriter& writer, const WorkingSet& ws, std::int32_t i) {
   ValueList values;
   values.push(i);
-  for (std::int32_t j = i + 1; j <= ws.nper1; ++j) values.push(ws.MA[i][j]);
+  for (const double value : periods(ws.MA[i], i + 1, ws.nper1)) values.push(value);
   writer.writeFree(values);
 }
 
 void echoAdultReleases(RecordWriter& writer, const WorkingSet& ws) {
   ValueList values;
-  for (std::int32_t i = 1; i <= ws.nper1; ++i) values.push(ws.RA[i]);
+  for (const double value : periods(ws.RA, 1, ws.nper1)) values.push(value);
   writer.writeFree(values);
 }

@@ -44,22 +44,16 @@ const FormatTemplate kHeaderUnderline =
 // Rows of a previously collected recapture array, then its releases.
 void printCollectedArray(RecordWriter& writer, const PeriodArray& M, const PeriodVector& R,
                          std::int32_t nper1) {
-  ValueList values;
-  for (std::int32_t I = 1; I <= nper1; ++I) {
-    values.clear();
-    for (std::int32_t J = I + 1; J <= nper1; ++J) values.push(M[I][J]);
-    writer.write(kCollectedRow, values);
-  }
-  values.clear();
-  for (std::int32_t I = 1; I <= nper1; ++I) values.push(R[I]);
-  writer.write(kCollectedReleases, values);
+  for (std::int32_t I = 1; I <= nper1; ++I)
+    writer.write(kCollectedRow, periods(M[I], I + 1, nper1));
+  writer.write(kCollectedReleases, periods(R, 1, nper1));
 }
 
 }  // namespace
 
 void printDescription(RecordWriter& writer) {
-  writer.write(kDescriptionIntro, {});
-  writer.write(kDescriptionModels, {});
+  writer.write(kDescriptionIntro);
+  writer.write(kDescriptionModels);
 }
 
 void printPageHeading(RecordWriter& writer, const WorkingSet& ws, std::int32_t& ipage) {
@@ -69,8 +63,8 @@ void printPageHeading(RecordWriter& writer, const WorkingSet& ws, std::int32_t& 
   if (par.PRPNY <= 0) writer.write(kTitleOneAge, page);
   ipage = 1;
 
-  const OutputValue periods[] = {par.NPER};
-  writer.write(kEchoPeriods, periods);
+  const OutputValue nper[] = {par.NPER};
+  writer.write(kEchoPeriods, nper);
   const OutputValue adults[] = {ws.N, par.FI};
   writer.write(kEchoAdults, adults);
   if (ws.ALLCAP <= 0) {
@@ -85,15 +79,15 @@ void printPageHeading(RecordWriter& writer, const WorkingSet& ws, std::int32_t& 
     const OutputValue spacing[] = {par.NBET};
     writer.write(kEchoResighting, spacing);
   }
-  if (ws.ALLCAP > 0) writer.write(kEchoAllCapture, {});
-  writer.write(ws.IGEO ? kMeanGeometric : kMeanArithmetic, {});
+  if (ws.ALLCAP > 0) writer.write(kEchoAllCapture);
+  writer.write(ws.IGEO ? kMeanGeometric : kMeanArithmetic);
 
   if (ws.nper1 > 0) {
-    writer.write(kCollectedAdultHeading, {});
+    writer.write(kCollectedAdultHeading);
     printCollectedArray(writer, ws.MA, ws.RA, ws.nper1);
     const OutputValue average[] = {std::string_view("AVG P="), ws.AVGP};
     writer.writeFree(average);
-    writer.write(kCollectedYoungHeading, {});
+    writer.write(kCollectedYoungHeading);
     printCollectedArray(writer, ws.MY, ws.RY, ws.nper1);
   }
 

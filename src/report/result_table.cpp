@@ -20,20 +20,13 @@ const FormatTemplate kMarkedRow = FormatTemplate::parse(R"(('        EXP(M) ',8x
 // Every row of a recapture array, each with its row total last.
 void printArrayRows(RecordWriter& writer, const PeriodArray& M, const PeriodVector& row_total,
                     std::int32_t NPER) {
-  ValueList values;
+  RealList values;
   for (std::int32_t I = 1; I <= NPER; ++I) {
     values.clear();
-    for (std::int32_t J = 1; J <= NPER; ++J) values.push(M[I][J]);
+    values.append(periods(M[I], 1, NPER));
     values.push(row_total[I]);
     writer.write(kArrayLine, values);
   }
-}
-
-void printPeriods(RecordWriter& writer, const FormatTemplate& format, const PeriodVector& v,
-                  std::int32_t first, std::int32_t last) {
-  ValueList values;
-  for (std::int32_t I = first; I <= last; ++I) values.push(v[I]);
-  writer.write(format, values);
 }
 
 }  // namespace
@@ -41,35 +34,35 @@ void printPeriods(RecordWriter& writer, const FormatTemplate& format, const Peri
 void printCombinedArrays(RecordWriter& writer, const WorkingSet& ws) {
   if (ws.par.PRT <= 0) return;
   const std::int32_t NPER = ws.par.NPER;
-  writer.write(kCombinedAdultHeading, {});
+  writer.write(kCombinedAdultHeading);
   printArrayRows(writer, ws.MA, ws.RRA, NPER);
-  printPeriods(writer, kColumnTotals, ws.MJ, 1, NPER);
-  printPeriods(writer, kArrayLine, ws.RA, 1, NPER);
+  writer.write(kColumnTotals, periods(ws.MJ, 1, NPER));
+  writer.write(kArrayLine, periods(ws.RA, 1, NPER));
   if (ws.RY[1] + ws.RY[2] > 0) {
-    writer.write(kCombinedYoungHeading, {});
+    writer.write(kCombinedYoungHeading);
     printArrayRows(writer, ws.MY, ws.RRY, NPER);
-    printPeriods(writer, kArrayLine, ws.RY, 1, NPER);
+    writer.write(kArrayLine, periods(ws.RY, 1, NPER));
   }
 }
 
 void printResultRows(RecordWriter& writer, const WorkingSet& ws) {
-  ValueList values;
+  RealList values;
   values.push(ws.P);
   values.push(ws.CVPHIM);
-  for (std::int32_t J = 1; J <= ws.NPM2; ++J) values.push(ws.CVPHI[J]);
+  values.append(periods(ws.CVPHI, 1, ws.NPM2));
   writer.write(kAdultSurvivalRow, values);
 
   if (ws.par.PRPNY > 0) {
     values.clear();
     values.push(ws.CVFYM);
-    for (std::int32_t J = 1; J <= ws.NPM2; ++J) values.push(ws.cvfy[J]);
+    values.append(periods(ws.cvfy, 1, ws.NPM2));
     writer.write(kYoungSurvivalRow, values);
   }
 
   values.clear();
   values.push(ws.CVNM);
-  for (std::int32_t J = 2; J <= ws.NPM1; ++J) values.push(ws.CVN[J]);
+  values.append(periods(ws.CVN, 2, ws.NPM1));
   writer.write(kPopulationRow, values);
 
-  printPeriods(writer, kMarkedRow, ws.EXPM, 2, ws.NPM1);
+  writer.write(kMarkedRow, periods(ws.EXPM, 2, ws.NPM1));
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -20,10 +21,17 @@ struct FixedCase {
   std::string_view field;
 };
 
+// The field that `edit` writes at the start of a room of the field's width
+// and the slack beyond it; the edit must return the field's end.
+template <class Edit>
+std::string edited(std::uint32_t width, Edit edit) {
+  std::vector<char> room(width + kFieldSlack, 'x');
+  EXPECT_EQ(edit(room.data()), room.data() + width);
+  return std::string(room.data(), width);
+}
+
 std::string fixed(double value, std::uint32_t width, std::uint32_t decimals) {
-  OutputBuffer out;
-  editFixed(out, value, width, decimals);
-  return std::string(out.view());
+  return edited(width, [&](char* field) { return editFixed(field, value, width, decimals); });
 }
 
 void expectFixed(std::initializer_list<FixedCase> cases) {
@@ -121,12 +129,11 @@ TEST(EditFixed, NotFiniteValuesByWidth) {
   });
 }
 
-TEST(EditFixed, AppendsToTheRecord) {
-  OutputBuffer out;
-  out.append("ab");
-  editFixed(out, 1.0, 5, 0);
-  editFixed(out, 9.0e29, 6, 4);
-  EXPECT_EQ(out.view(), "ab   1.******");
+TEST(EditFixed, LeavesWhatStandsBeforeTheField) {
+  std::string record = "ab" + std::string(5 + 6 + kFieldSlack, 'x');
+  char* at = editFixed(record.data() + 2, 1.0, 5, 0);
+  at = editFixed(at, 9.0e29, 6, 4);
+  EXPECT_EQ(std::string(record.data(), at), "ab   1.******");
 }
 
 TEST(EditInteger, RightAlignedOrAsterisks) {
@@ -143,9 +150,8 @@ TEST(EditInteger, RightAlignedOrAsterisks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    OutputBuffer out;
-    editInteger(out, c.value, c.width);
-    EXPECT_EQ(out.view(), c.field);
+    EXPECT_EQ(edited(c.width, [&](char* field) { return editInteger(field, c.value, c.width); }),
+              c.field);
   }
 }
 
@@ -160,17 +166,18 @@ TEST(EditText, TruncatedOrRightAligned) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    OutputBuffer out;
-    editText(out, c.value, c.width);
-    EXPECT_EQ(out.view(), c.field);
+    EXPECT_EQ(edited(c.width, [&](char* field) { return editText(field, c.value, c.width); }),
+              c.field);
   }
 }
 
 TEST(EditFree, IntegerInElevenColumns) {
-  OutputBuffer out;
-  editFreeInteger(out, 3);
-  editFreeInteger(out, std::numeric_limits<std::int32_t>::min());
-  EXPECT_EQ(out.view(), "          3-2147483648");
+  EXPECT_EQ(edited(11, [](char* field) { return editFreeInteger(field, 3); }), "          3");
+  EXPECT_EQ(edited(11,
+                   [](char* field) {
+                     return editFreeInteger(field, std::numeric_limits<std::int32_t>::min());
+                   }),
+            "-2147483648");
 }
 
 TEST(EditFree, RealInTwentyFiveColumns) {
@@ -200,9 +207,7 @@ TEST(EditFree, RealInTwentyFiveColumns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    OutputBuffer out;
-    editFreeReal(out, c.value);
-    EXPECT_EQ(out.view(), c.field);
+    EXPECT_EQ(edited(25, [&](char* field) { return editFreeReal(field, c.value); }), c.field);
   }
 }
 

@@ -110,7 +110,7 @@ TEST(FormatTemplateParse, ReversionStartsAtTheLastOuterGroup) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(FormatTemplate::parse(c.source).reversion_start(), c.start);
+    EXPECT_EQ(FormatTemplate::parse(c.source).reversionStart(), c.start);
   }
 }
 

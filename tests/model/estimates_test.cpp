@@ -30,11 +30,11 @@ TEST(Estimates, TwoAgeCaptureResighting) {
   EXPECT_EQ(ws.NHAT[1], ws.NHAT[2]);
   EXPECT_EQ(ws.NSURV[1], ws.NHAT[1]);
   EXPECT_NEAR(ws.NSURV[2], 800, 1e-9);
-  EXPECT_NEAR(ws.BSURV[2][1], -38.095238, 5e-7);  // a negative cohort
+  EXPECT_NEAR(ws.BSURV(2, 1), -38.095238, 5e-7);  // a negative cohort
   // Older cohorts survive at the adult rate.
-  EXPECT_EQ(ws.BSURV[3][1], ws.BSURV[2][1] * ws.PHI[2]);
-  EXPECT_EQ(ws.BSURV[9][1], ws.BSURV[8][1] * ws.PHI[8]);
-  EXPECT_EQ(ws.BSURV[9][7], ws.BSURV[8][7] * ws.PHI[8]);
+  EXPECT_EQ(ws.BSURV(3, 1), ws.BSURV(2, 1) * ws.PHI[2]);
+  EXPECT_EQ(ws.BSURV(9, 1), ws.BSURV(8, 1) * ws.PHI[8]);
+  EXPECT_EQ(ws.BSURV(9, 7), ws.BSURV(8, 7) * ws.PHI[8]);
 
   EXPECT_NEAR(ws.SUMPHI, 8 * 0.8, 1e-11);
   EXPECT_NEAR(ws.SUMFY, 8 * 0.5, 1e-11);
@@ -89,7 +89,7 @@ TEST(Estimates, OneAgeCohortsAreTheNewAdults) {
   const WorkingSet ws = estimatesOf(d, 0.5f);
   for (int j = 1; j <= 8; ++j) {
     EXPECT_NEAR(ws.ADFRAC[j + 1], 1, 1e-15) << j;
-    EXPECT_NEAR(ws.BSURV[j + 1][j], 200, 1e-9) << j;
+    EXPECT_NEAR(ws.BSURV(j + 1, j), 200, 1e-9) << j;
     EXPECT_EQ(ws.phiy[j], kNotComputed) << j;
   }
   EXPECT_EQ(ws.SUMFY, 0);
@@ -122,7 +122,7 @@ TEST(Estimates, ThreePeriodsGiveOnePass) {
   EXPECT_EQ(ws.SUMN, ws.NHAT[2]);
   EXPECT_EQ(ws.SUMPHI, ws.PHI[1]);
   EXPECT_EQ(ws.NSURV[2], ws.NSURV[1] * ws.PHI[1]);
-  EXPECT_EQ(ws.BSURV[2][1], ws.NHAT[2] * ws.ADFRAC[2] - ws.NHAT[1] * ws.PHI[1]);
+  EXPECT_EQ(ws.BSURV(2, 1), ws.NHAT[2] * ws.ADFRAC[2] - ws.NHAT[1] * ws.PHI[1]);
 }
 
 TEST(Estimates, TwoPeriodsOrFewerEstimateNothing) {

@@ -35,9 +35,10 @@ std::vector<std::string> splitCells(const std::string& line) {
 }
 
 std::string edited(double value, std::uint32_t width, std::uint32_t decimals) {
-  OutputBuffer out;
-  editFixed(out, value, width, decimals);
-  return std::string(out.view());
+  std::string field(width + kFieldSlack, ' ');
+  editFixed(field.data(), value, width, decimals);
+  field.resize(width);
+  return field;
 }
 
 template <class T>
