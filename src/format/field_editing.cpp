@@ -1,5 +1,6 @@
 #include "format/field_editing.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -41,8 +42,6 @@ constexpr std::uint64_t kHalfBits = std::bit_cast<std::uint64_t>(0.5);
 constexpr std::uint32_t kFreeFixedWidth = 20;
 constexpr int kFreeSignificantDigits = 17;
 
-constexpr char kBlanks[kFieldSlack + 1] = "                ";
-
 // "00", "01", ..., "99", back to back.
 constexpr auto kDigitPairs = [] {
   std::array<char, 200> pairs{};
@@ -53,16 +52,6 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
-// Blanks over the field; a narrow one is covered by one store of kFieldSlack
-// blanks, which may reach into the room beyond it.
-void blank(char* field, std::uint32_t width) {
-  if (width <= kFieldSlack) {
-    std::memcpy(field, kBlanks, kFieldSlack);
-  } else {
-    std::memset(field, ' ', width);
-  }
-}
-
 char* asterisks(char* field, std::uint32_t width) {
   std::memset(field, '*', width);
   return field + width;
@@ -71,7 +60,7 @@ char* asterisks(char* field, std::uint32_t width) {
 // The text right-aligned in `width` columns, or asterisks when it is wider.
 char* rightAligned(char* field, std::string_view text, std::uint32_t width) {
   if (text.size() > width) return asterisks(field, width);
-  blank(field, width);
+  writeBlanks(field, width);
   std::memcpy(field + (width - text.size()), text.data(), text.size());
   return field + width;
 }
@@ -153,7 +142,7 @@ std::size_t fixedText(char (&text)[kFixedTextSize], double magnitude, std::uint3
   const std::size_t needed = negative + digits.size() + zeros;
   if (needed > width) return asterisks(field, width);
   const bool leading_zero = below_one && needed < width;
-  blank(field, width);
+  writeBlanks(field, width);
   char* at = field + (width - needed - leading_zero);
   if (negative) *at++ = '-';
   if (leading_zero) *at++ = '0';
@@ -181,7 +170,8 @@ char* editInteger(char* field, std::int32_t value, std::uint32_t width) {
   return rightAligned(field, std::string_view(text, static_cast<std::size_t>(end - text)), width);
 }
 
-FixedFormat::FixedFormat(std::uint32_t w, std::uint32_t d) : width(w), decimals(d) {
+FixedFormat::FixedFormat(std::uint32_t w, std::uint32_t d, std::uint32_t l)
+    : width(w), decimals(d), lead(l) {
   if (decimals >= kWholePowersOfTen.size()) return;  // beyond the exact scaling
   scale = kPowersOfTen[decimals];
   for (std::uint32_t sign = 0; sign < 2; ++sign) {
@@ -192,11 +182,12 @@ FixedFormat::FixedFormat(std::uint32_t w, std::uint32_t d) : width(w), decimals(
         digit_room < kWholePowersOfTen.size() ? kWholePowersOfTen[digit_room] : ~std::uint64_t{0};
     leading_zero[sign] = integer_room != 0;
   }
-  narrow_whole = decimals == 0 && width <= kFieldSlack;
+  narrow_whole = decimals == 0 && lead + width <= kFieldSlack;
   if (narrow_whole) {
     for (std::uint32_t sign = 0; sign < 2; ++sign) {
       char room[2 * kFieldSlack];
-      editFixedExactly(room, sign ? -0.0 : 0.0, width, 0);
+      std::memset(room, ' ', sizeof room);
+      editFixedExactly(writeBlanks(room, lead), sign ? -0.0 : 0.0, width, 0);
       std::memcpy(zero_field[sign].data(), room, kFieldSlack);
     }
   }
@@ -204,60 +195,112 @@ FixedFormat::FixedFormat(std::uint32_t w, std::uint32_t d) : width(w), decimals(
 
 namespace {
 
-// One Fw.d field. Where magnitude * 10^d, rounded to `scaled`, lies below
-// 2^52, the whole number nearest to the exact product (ties to even) holds
-// every digit of the field; anything else takes the general conversion.
-// kNarrowWhole: the format's narrow_whole, under which the product is exact
-// and a magnitude up to one half gives the field of a zero.
+// What every field of a run reads of its FixedFormat, as scalars that stay in
+// registers from one field to the next (a FixedFormat could be aliased by the
+// characters written).
+struct FieldShape {
+  explicit FieldShape(const FixedFormat& format)
+      : width(format.width),
+        decimals(format.decimals),
+        lead(format.lead),
+        scale(format.scale),
+        too_wide_positive(format.too_wide[0]),
+        too_wide_negative(format.too_wide[1]),
+        zero_positive(format.leading_zero[0]),
+        zero_negative(format.leading_zero[1]),
+        zero_field_positive(format.zero_field[0].data()),
+        zero_field_negative(format.zero_field[1].data()) {}
+
+  std::uint32_t width, decimals, lead;
+  double scale;
+  std::uint64_t too_wide_positive, too_wide_negative;
+  bool zero_positive, zero_negative;
+  const char* zero_field_positive;
+  const char* zero_field_negative;
+};
+
+// The lead blanks and one Fw.d field. Where magnitude * 10^d, rounded to
+// `scaled`, lies below 2^52, the whole number nearest to the exact product
+// (ties to even) holds every digit of the field; anything else takes the
+// general conversion. kNarrowWhole: the format's narrow_whole, under which
+// the product is exact and a magnitude up to one half gives the zero field.
 template <bool kNarrowWhole>
-[[gnu::always_inline]] inline char* editFixedField(char* field, double value,
-                                                   const FixedFormat& format) {
+[[gnu::always_inline]] inline char* editFixedField(char* at, double value, FieldShape f) {
   // The bits compare as the magnitude does: up to one half, no NaN.
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   if (kNarrowWhole && (bits & ~kSignBit) <= kHalfBits) {
-    std::memcpy(field, format.zero_field[negative].data(), kFieldSlack);
-    return field + format.width;
+    std::memcpy(at, negative ? f.zero_field_negative : f.zero_field_positive, kFieldSlack);
+    return at + f.lead + f.width;
   }
+  char* const field = at + f.lead;
   const double magnitude = std::fabs(value);
-  const double scaled = kNarrowWhole ? magnitude : magnitude * format.scale;
+  const double scaled = kNarrowWhole ? magnitude : magnitude * f.scale;
   if (!(scaled < kTwoToThe52)) {  // also NaN and infinities
-    return editFixedExactly(field, value, format.width, format.decimals);
+    writeBlanks(at, f.lead);
+    return editFixedExactly(field, value, f.width, f.decimals);
   }
   const double nearest = (scaled + kTwoToThe52) - kTwoToThe52;
   auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(nearest));
   if (!kNarrowWhole && std::fabs(scaled - nearest) == 0.5) {
-    whole = nearestAtHalf(magnitude, format.scale, scaled, whole);
+    whole = nearestAtHalf(magnitude, f.scale, scaled, whole);
   }
-  if (whole >= format.too_wide[negative]) return asterisks(field, format.width);
-  blank(field, format.width);
-  char* at = field + format.width;
-  if (!kNarrowWhole) at = lowDigits(at, whole, format.decimals);  // leaves the integer part
-  *--at = '.';
+  if (whole >= (negative ? f.too_wide_negative : f.too_wide_positive)) {
+    writeBlanks(at, f.lead);
+    return asterisks(field, f.width);
+  }
+  writeBlanks(at, f.lead + f.width);
+  char* digits = field + f.width;
+  if (!kNarrowWhole) digits = lowDigits(digits, whole, f.decimals);  // leaves the integer part
+  *--digits = '.';
   if (whole != 0) {
-    at = allDigits(at, whole);
-  } else if (format.leading_zero[negative]) {
-    *--at = '0';
+    digits = allDigits(digits, whole);
+  } else if (negative ? f.zero_negative : f.zero_positive) {
+    *--digits = '0';
   }
-  if (negative) *--at = '-';
-  return field + format.width;
+  if (negative) *--digits = '-';
+  return field + f.width;
 }
 
+// Whether a value rounds to a positive zero: its bits, sign included, are
+// those of one half or below.
+bool roundsToPositiveZero(std::uint64_t bits) { return bits <= kHalfBits; }
+
 template <bool kNarrowWhole>
-char* editFixedFields(char* field, std::span<const double> values, const FixedFormat& format) {
-  for (const double value : values) field = editFixedField<kNarrowWhole>(field, value, format);
-  return field;
+char* editFixedFields(char* at, std::span<const double> values, const FixedFormat& format) {
+  const FieldShape shape(format);
+  const std::size_t span = format.lead + format.width;
+  const std::size_t count = values.size();
+  const auto bits = [&](std::size_t k) { return std::bit_cast<std::uint64_t>(values[k]); };
+  std::size_t k = 0;
+  while (k < count) {
+    // A run of values that round to a positive zero (as the empty part of a
+    // recapture array does), two to a test.
+    for (; kNarrowWhole && k + 1 < count && roundsToPositiveZero(std::max(bits(k), bits(k + 1)));
+         k += 2) {
+      std::memcpy(at, shape.zero_field_positive, kFieldSlack);
+      std::memcpy(at + span, shape.zero_field_positive, kFieldSlack);
+      at += 2 * span;
+    }
+    if (k == count) break;
+    // Then one field at a time up to the next such value.
+    do {
+      at = editFixedField<kNarrowWhole>(at, values[k], shape);
+      ++k;
+    } while (k < count && !(kNarrowWhole && roundsToPositiveZero(bits(k))));
+  }
+  return at;
 }
 
 }  // namespace
 
-char* editFixed(char* field, std::span<const double> values, const FixedFormat& format) {
-  if (format.narrow_whole) return editFixedFields<true>(field, values, format);
-  if (format.scale != 0) return editFixedFields<false>(field, values, format);
+char* editFixed(char* at, std::span<const double> values, const FixedFormat& format) {
+  if (format.narrow_whole) return editFixedFields<true>(at, values, format);
+  if (format.scale != 0) return editFixedFields<false>(at, values, format);
   for (const double value : values) {
-    field = editFixedExactly(field, value, format.width, format.decimals);
+    at = editFixedExactly(writeBlanks(at, format.lead), value, format.width, format.decimals);
   }
-  return field;
+  return at;
 }
 
 char* editFixed(char* field, double value, std::uint32_t width, std::uint32_t decimals) {

@@ -9,10 +9,23 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
 inline constexpr std::size_t kFieldSlack = 16;
+
+// `count` blanks at `at`, which has the slack beyond them; up to kFieldSlack
+// of them take one fixed-size store. Returns their end.
+inline char* writeBlanks(char* at, std::size_t count) {
+  static constexpr char kBlanks[kFieldSlack + 1] = "                ";
+  if (count <= kFieldSlack) {
+    std::memcpy(at, kBlanks, kFieldSlack);
+  } else {
+    std::memset(at, ' ', count);
+  }
+  return at + count;
+}
 
 // Widths of the free-form fields.
 inline constexpr std::uint32_t kFreeIntegerWidth = 11;
@@ -23,21 +36,23 @@ char* editInteger(char* field, std::int32_t value, std::uint32_t width);
 
 // What the Fw.d fields of one descriptor share, worked out once by the
 // constructor (a format template keeps one for each F descriptor) and read
-// by editFixed.
+// by editFixed. `lead` blanks stand before each field.
 struct FixedFormat {
   FixedFormat() = default;
-  FixedFormat(std::uint32_t width, std::uint32_t decimals);
+  FixedFormat(std::uint32_t width, std::uint32_t decimals, std::uint32_t lead = 0);
 
   std::uint32_t width = 0;
   std::uint32_t decimals = 0;
+  std::uint32_t lead = 0;
   double scale = 0;  // 10^decimals; 0 where the decimals are too many to scale exactly
   // Without and with a sign: the first scaled whole number whose integer
   // part does not fit the field (0: none fits), and whether a zero integer
   // part gets its 0.
   std::array<std::uint64_t, 2> too_wide{};
   std::array<bool, 2> leading_zero{};
-  // No decimals and no wider than kFieldSlack: then zero_field holds the
-  // field of a value that rounds to zero, without and with a sign.
+  // No decimals, and lead and field no wider than kFieldSlack: then
+  // zero_field holds them for a value that rounds to zero, without and with
+  // a sign.
   bool narrow_whole = false;
   std::array<std::array<char, kFieldSlack>, 2> zero_field{};
 };
@@ -46,8 +61,9 @@ struct FixedFormat {
 // "-" kept on negative values that round to zero; NaN, Inf/Infinity by width;
 // w asterisks when too wide.
 char* editFixed(char* field, double value, std::uint32_t width, std::uint32_t decimals);
-// The same for each value, one field after another.
-char* editFixed(char* field, std::span<const double> values, const FixedFormat& format);
+// The same for each value, one field after another, each after the format's
+// lead blanks.
+char* editFixed(char* at, std::span<const double> values, const FixedFormat& format);
 
 // Aw: the first w characters, or the text right-aligned in w columns.
 char* editText(char* field, std::string_view value, std::uint32_t width);

@@ -42,6 +42,7 @@ class Parser {
   void quotedLiteral();
   void countedLiteral(std::uint32_t size);
   void descriptor(Op op, std::uint32_t repeat);
+  bool foldGroup(std::uint32_t begin);
   void literal(std::size_t begin) {
     items_.push_back({.op = Op::Literal,
                       .text_begin = static_cast<std::uint32_t>(begin),
@@ -96,8 +97,10 @@ std::uint32_t Parser::run() {
       if (open_groups_.empty()) break;
       const std::uint32_t begin = open_groups_.back();
       open_groups_.pop_back();
-      items_[begin].partner = index();
-      items_.push_back({.op = Op::GroupEnd, .partner = begin});
+      if (!foldGroup(begin)) {
+        items_[begin].partner = index();
+        items_.push_back({.op = Op::GroupEnd, .partner = begin});
+      }
       last = Last::Item;
     } else {
       if (last == Last::Item) fail("expected , / or )");
@@ -183,6 +186,28 @@ void Parser::descriptor(Op op, std::uint32_t repeat) {
                     .fixed = op == Op::Fixed ? FixedFormat(width, decimals) : FixedFormat()});
 }
 
+// The group from `begin` to the end of the list, just closed: when it holds
+// one value descriptor of one field after at most one skip, it becomes that
+// descriptor repeated as often as the group, each field after the skip's
+// blanks. A reversion to the group then goes to the descriptor.
+bool Parser::foldGroup(std::uint32_t begin) {
+  const std::size_t size = items_.size() - begin - 1;
+  if (size == 0 || size > 2) return false;
+  const FormatTemplate::Item& skip = items_[begin + 1];
+  FormatTemplate::Item folded = items_.back();
+  const bool is_descriptor =
+      folded.op == Op::Integer || folded.op == Op::Fixed || folded.op == Op::Text;
+  if (!is_descriptor || folded.count != 1 || folded.lead != 0) return false;
+  if (size == 2 && skip.op != Op::Skip) return false;
+  folded.count = items_[begin].count;
+  folded.lead = size == 2 ? skip.count : 0;
+  if (folded.op == Op::Fixed)
+    folded.fixed = FixedFormat(folded.width, folded.decimals, folded.lead);
+  items_.resize(begin);
+  items_.push_back(folded);
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -215,7 +240,7 @@ std::size_t maxPassSize(const std::vector<FormatTemplate::Item>& items, std::siz
       case Op::Integer:
       case Op::Fixed:
       case Op::Text:
-        size += std::uint64_t{item.count} * item.width;
+        size += std::uint64_t{item.count} * (item.lead + item.width);
         break;
       case Op::GroupBegin:
         open[depth++] = {size, item.count};

@@ -9,6 +9,10 @@
 
 #include "format/field_editing.h"
 
+// A repeated group of one value descriptor after an optional skip, such as
+// 15(1X,F6.4), is kept as that descriptor repeated with the skip before each
+// field: it writes the same and is edited as one run of fields.
+//
 // Template syntax: a parenthesised list of quoted literals ('it''s'), counted
 // literals (9H CV(PHI')), skips (nX), record separators (/), value
 // descriptors (Iw, Fw.d, Aw, with an optional repeat count) and groups
@@ -20,9 +24,9 @@ class FormatTemplate {
     Literal,     // text_begin, text_size: its characters, see literal()
     Skip,        // count columns
     Separator,   // end the record, start a new one
-    Integer,     // Iw: width
-    Fixed,       // Fw.d: width, decimals
-    Text,        // Aw: width
+    Integer,     // Iw: width; each of the count fields after lead blanks
+    Fixed,       // Fw.d: width, decimals, lead, as Integer
+    Text,        // Aw: width, lead, as Integer
     GroupBegin,  // count repeats; partner = index of the matching GroupEnd
     GroupEnd,    // partner = index of the matching GroupBegin
   };
@@ -32,6 +36,7 @@ class FormatTemplate {
     std::uint32_t count = 1;  // skip columns, value-descriptor repeat, group repeat
     std::uint32_t width = 0;
     std::uint32_t decimals = 0;
+    std::uint32_t lead = 0;     // blanks before each field of a value descriptor
     std::uint32_t partner = 0;  // group partner index
     std::uint32_t text_begin = 0;
     std::uint32_t text_size = 0;

@@ -20,15 +20,19 @@ char* fill(char* at, std::size_t count, char c) {
   return at + count;
 }
 
-// The fields of consecutive values of one descriptor; a value of the wrong
-// kind for the descriptor fills its field with asterisks.
+// The fields of consecutive values of one descriptor, each after the
+// descriptor's lead blanks; a value of the wrong kind for the descriptor
+// fills its field with asterisks.
 char* editValues(char* at, const Item& item, std::span<const OutputValue> values) {
   using Kind = OutputValue::Kind;
   for (const OutputValue& value : values) {
+    if (item.op == Op::Fixed && value.kind == Kind::Real) {
+      at = editFixed(at, std::span(&value.real, 1), item.fixed);
+      continue;
+    }
+    at = writeBlanks(at, item.lead);
     if (item.op == Op::Integer && value.kind == Kind::Integer) {
       at = editInteger(at, value.integer, item.width);
-    } else if (item.op == Op::Fixed && value.kind == Kind::Real) {
-      at = editFixed(at, std::span(&value.real, 1), item.fixed);
     } else if (item.op == Op::Text && value.kind == Kind::Text) {
       at = editText(at, value.text, item.width);
     } else {
@@ -39,8 +43,10 @@ char* editValues(char* at, const Item& item, std::span<const OutputValue> values
 }
 
 char* editValues(char* at, const Item& item, std::span<const double> values) {
-  if (item.op != Op::Fixed) return fill(at, values.size() * item.width, '*');
-  return editFixed(at, values, item.fixed);
+  if (item.op == Op::Fixed) return editFixed(at, values, item.fixed);
+  for (std::size_t k = 0; k < values.size(); ++k)
+    at = fill(writeBlanks(at, item.lead), item.width, '*');
+  return at;
 }
 
 // Room for one pass of the template, the line feed after it, and the room
@@ -77,7 +83,7 @@ char* execute(OutputBuffer& out, const FormatTemplate& format, std::span<const V
     const Item& item = items[i++];
     switch (item.op) {
       case Op::Literal: {
-        at = fill(at, pending_blanks, ' ');
+        at = writeBlanks(at, pending_blanks);
         pending_blanks = 0;
         const std::string_view text = format.literal(item);
         std::memcpy(at, text.data(), text.size());
@@ -106,8 +112,8 @@ char* execute(OutputBuffer& out, const FormatTemplate& format, std::span<const V
       case Op::Text: {
         // As many copies of the descriptor as values remain for.
         const std::size_t count = std::min<std::size_t>(item.count, values.size() - next);
-        if (count != 0 && pending_blanks != 0) {
-          at = fill(at, pending_blanks, ' ');
+        if (count != 0) {
+          at = writeBlanks(at, pending_blanks);
           pending_blanks = 0;
         }
         at = editValues(at, item, values.subspan(next, count));

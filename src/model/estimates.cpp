@@ -47,8 +47,8 @@ void computeEstimates(WorkingSet& ws) {
     BSURV(J + 1, J) = NHAT[J + 1] * ADFRAC[J + 1] - NHAT[J] * PHI[J];
     NSURV[J + 1] = NSURV[J] * PHI[J];
   }
-  // Survivors of each older cohort K at period I.
-  for (std::int32_t I = 3; I <= NPM1; ++I) {
-    for (std::int32_t K = 1; K <= I - 2; ++K) BSURV(I, K) = BSURV(I - 1, K) * PHI[I - 1];
+  // Survivors of each older cohort K at period I, cohort by cohort.
+  for (std::int32_t K = 1; K <= NPM1 - 2; ++K) {
+    for (std::int32_t I = K + 2; I <= NPM1; ++I) BSURV(I, K) = BSURV(I - 1, K) * PHI[I - 1];
   }
 }

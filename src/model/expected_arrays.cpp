@@ -1,5 +1,6 @@
 #include "model/expected_arrays.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "model/integer_power.h"
@@ -72,11 +73,9 @@ bool buildExpectedArrays(WorkingSet& ws, float pgrid) {
       MA[I][I + 1] = FI * RA[I] * PS;
       MY[I][I + 1] = FY * RY[I] * PS;
     }
-    for (std::int32_t J = I + 1; J <= NPER; ++J) {
-      RRA[I] = RRA[I] + MA[I][J];
-      RRY[I] = RRY[I] + MY[I][J];
-      MJ[J] = MJ[J] + MA[I][J] + MY[I][J];
-      if (J >= NPER || J < nper1) continue;  // no column J+1, or it is collected data
+    // Each later column of the row from the one before it; the columns of
+    // collected data stay as read.
+    for (std::int32_t J = std::max(I + 1, nper1); J < NPER; ++J) {
       MY[I][J + 1] = FI * MY[I][J] * (1 - PS);
       if (J == nper1) {
         MA[I][J + 1] = MA[I][J] / ws.AVGP * FI * (1 - PS) * PS;
@@ -84,6 +83,17 @@ bool buildExpectedArrays(WorkingSet& ws, float pgrid) {
         MA[I][J + 1] = FI * MA[I][J] * (1 - PS);
       }
     }
+    // The row's totals (in registers, from their reset value), then its part
+    // of the column totals.
+    double row_adult = RRA[I];
+    double row_young = RRY[I];
+    for (std::int32_t J = I + 1; J <= NPER; ++J) {
+      row_adult = row_adult + MA[I][J];
+      row_young = row_young + MY[I][J];
+    }
+    RRA[I] = row_adult;
+    RRY[I] = row_young;
+    for (std::int32_t J = I + 1; J <= NPER; ++J) MJ[J] = MJ[J] + MA[I][J] + MY[I][J];
     if (I + 1 <= nper1) continue;  // releases of period I+1 are collected data
     // Everything seen in period I+1 is released again as adults.
     RA[I + 1] = MJ[I + 1];

@@ -68,14 +68,30 @@ void computePrecision(WorkingSet& ws) {
   // Covariances of the population sizes at J and K. Each COVN(K) takes its
   // terms in increasing L, as a loop over K outside would; running the K
   // inside lets the sums for different K proceed side by side, along the
-  // periods of cohort L.
+  // periods of cohort L, and taking the cohorts two at a time halves the
+  // passes over COVN.
   PeriodVector COVN;
   for (std::int32_t J = 2; J <= NPM2; ++J) {
     for (std::int32_t K = J + 1; K <= NPM1; ++K) COVN[K] = (1 - NSURV[J] / NSURV[1]) * NSURV[K];
+    std::int32_t waiting = 0;  // a cohort that counts, not yet added
+    double waiting_died = 0;
     for (std::int32_t L = 1; L <= J - 2; ++L) {
       if (!(BSURV(L + 1, L) > 0)) continue;
       const double died = 1 - BSURV(J, L) / BSURV(L + 1, L);
-      for (std::int32_t K = J + 1; K <= NPM1; ++K) COVN[K] = died * BSURV(K, L) + COVN[K];
+      if (waiting == 0) {
+        waiting = L;
+        waiting_died = died;
+        continue;
+      }
+      for (std::int32_t K = J + 1; K <= NPM1; ++K) {
+        COVN[K] = died * BSURV(K, L) + (waiting_died * BSURV(K, waiting) + COVN[K]);
+      }
+      waiting = 0;
+    }
+    if (waiting != 0) {
+      for (std::int32_t K = J + 1; K <= NPM1; ++K) {
+        COVN[K] = waiting_died * BSURV(K, waiting) + COVN[K];
+      }
     }
     for (std::int32_t K = J + 1; K <= NPM1; ++K) ws.SVN = COVN[K] + COVN[K] + ws.SVN;
   }

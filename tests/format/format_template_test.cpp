@@ -12,12 +12,14 @@ using Op = FormatTemplate::Op;
 
 // The parsed items in a compact notation: literals in brackets, groups as
 // r( ... ), descriptors with their repeat count when it is above 1.
-std::string describe(const FormatTemplate& format) {
+std::string describe(const FormatTemplate& format, std::size_t from = 0) {
   std::string text;
-  for (const FormatTemplate::Item& item : format.items()) {
+  for (std::size_t i = from; i < format.items().size(); ++i) {
+    const FormatTemplate::Item& item = format.items()[i];
     if (!text.empty()) text += ' ';
     const std::string repeat = item.count > 1 ? std::to_string(item.count) : "";
     const std::string width = std::to_string(item.width);
+    const std::string lead = item.lead != 0 ? "<" + std::to_string(item.lead) + "X>" : "";
     switch (item.op) {
       case Op::Literal:
         text += '[' + std::string(format.literal(item)) + ']';
@@ -29,13 +31,13 @@ std::string describe(const FormatTemplate& format) {
         text += '/';
         break;
       case Op::Integer:
-        text += repeat + 'I' + width;
+        text += repeat + 'I' + width + lead;
         break;
       case Op::Fixed:
-        text += repeat + 'F' + width + '.' + std::to_string(item.decimals);
+        text += repeat + 'F' + width + '.' + std::to_string(item.decimals) + lead;
         break;
       case Op::Text:
-        text += repeat + 'A' + width;
+        text += repeat + 'A' + width + lead;
         break;
       case Op::GroupBegin:
         text += std::to_string(item.count) + '(';
@@ -83,8 +85,13 @@ TEST(FormatTemplateParse, BuildsTheItemList) {
       {"(F11.2  /11X,I2/'x'/,I3)", "F11.2 / 11X I2 / [x] / I3"},
       {"('A'//'B'/)", "[A] / / [B] /"},
       {"(/)", "/"},
-      {"(15(3X,i4))", "15( 3X I4 )"},
-      {"(/1X,F6.3,' (x) ',F7.4,2X,(15(1X,F6.4)))", "/ 1X F6.3 [ (x) ] F7.4 2X 1( 15( 1X F6.4 ) )"},
+      // A repeated group of one descriptor after at most one skip is that
+      // descriptor repeated, each field after the skip's blanks.
+      {"(15(3X,i4))", "15I4<3X>"},
+      {"((A2),2(F5.1))", "A2 2F5.1"},
+      {"(2(I1,'-'),3(2I2),2(1X,2X,I2),2(1X,I1,1X))",
+       "2( I1 [-] ) 3( 2I2 ) 2( 1X 2X I2 ) 2( 1X I1 1X )"},
+      {"(/1X,F6.3,' (x) ',F7.4,2X,(15(1X,F6.4)))", "/ 1X F6.3 [ (x) ] F7.4 2X 1( 15F6.4<1X> )"},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.source);
@@ -95,22 +102,21 @@ TEST(FormatTemplateParse, BuildsTheItemList) {
 }
 
 TEST(FormatTemplateParse, ReversionStartsAtTheLastOuterGroup) {
-  const struct {
-    std::string_view source;
-    std::uint32_t start;
-  } cases[] = {
-      {"(20F5.0)", 0},
-      {"('(I4)',I4)", 0},
-      {"(3H(I),I4)", 0},
-      {"((I2),'x')", 0},
-      {"(I1,(I2),3(I3),'x')", 4},
-      {"((I2),((I3),I4))", 3},
-      {"('+ ( ',(19A7))", 1},
-      {"(/1X,F6.3,' (x) ',F7.4,2X,(15(1X,F6.4)))", 6},
+  // The items from the reversion point on.
+  const ParseCase cases[] = {
+      {"(20F5.0)", "20F5.0"},
+      {"('(I4)',I4)", "[(I4)] I4"},
+      {"(3H(I),I4)", "[(I)] I4"},
+      {"((I2),'x')", "I2 [x]"},
+      {"(I1,(I2),3(I3),'x')", "3I3 [x]"},
+      {"((I2),((I3),I4))", "1( I3 I4 )"},
+      {"('+ ( ',(19A7))", "1( 19A7 )"},
+      {"(/1X,F6.3,' (x) ',F7.4,2X,(15(1X,F6.4)))", "1( 15F6.4<1X> )"},
   };
-  for (const auto& c : cases) {
+  for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(FormatTemplate::parse(c.source).reversionStart(), c.start);
+    const FormatTemplate format = FormatTemplate::parse(c.source);
+    EXPECT_EQ(describe(format, format.reversionStart()), c.items);
   }
 }
 
