@@ -5,9 +5,13 @@
 // builds each field from the editing rules; it uses no library conversion.
 //
 // Input: byte 0 selects how the double is made (raw bits, a binary fraction
-// n / 2^k, or a decimal fraction n / 10^k), then 8 bytes for it, 4 for the
-// integer, 2 each for the width and the decimals (small or up to 32767, the
-// largest a template takes); the rest is the text.
+// n / 2^k, a decimal fraction n / 10^k, or a few units in the last place
+// around a decimal tie (n + 1/2) / 10^d, around 2^52 / 10^d where the exact
+// scaling of fixed-point editing stops, or around a power of ten), then 8
+// bytes for it, 4 for the integer, 2 each for the width and the decimals
+// (small or up to 32767, the largest a template takes), 1 for the lead blanks
+// and 4 for a run of fields of one descriptor (see the end); the rest is the
+// text.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -242,17 +246,32 @@ std::size_t takeSize(std::string_view& input) {
   return (raw & 0x8000) != 0 ? raw & 0x7FFF : raw & 0x1F;
 }
 
+// `value` moved by `steps` units in its last place.
+double stepped(double value, int steps) {
+  for (; steps > 0; --steps) value = std::nextafter(value, INFINITY);
+  for (; steps < 0; ++steps) value = std::nextafter(value, -INFINITY);
+  return value;
+}
+
 double takeDouble(std::string_view& input, unsigned char mode) {
   const auto raw = take<std::uint64_t>(input);
-  switch (mode % 3) {
+  const auto high = static_cast<std::int32_t>(raw >> 32);
+  const auto decimals = static_cast<double>((raw >> 8) & 0x1F);
+  const int steps = static_cast<int>(raw & 0xF) - 8;
+  switch (mode % 6) {
     case 0:
       return std::bit_cast<double>(raw);
     case 1:  // exact halves, quarters, ... of whole numbers
       return std::ldexp(static_cast<double>(static_cast<std::int64_t>(raw >> 8)),
                         -static_cast<int>(raw & 0x3F));
-    default:  // near decimal fractions
-      return static_cast<double>(static_cast<std::int32_t>(raw >> 32)) /
-             std::pow(10.0, static_cast<double>(raw & 0x1F));
+    case 2:  // near decimal fractions
+      return static_cast<double>(high) / std::pow(10.0, static_cast<double>(raw & 0x1F));
+    case 3:  // around a decimal tie: (n + 1/2) / 10^d
+      return stepped((static_cast<double>(high) + 0.5) / std::pow(10.0, decimals), steps);
+    case 4:  // around 2^52 / 10^d, where the exact scaling stops
+      return stepped(std::ldexp(1.0, 52) / std::pow(10.0, decimals) * (high < 0 ? -1 : 1), steps);
+    default:  // around a power of ten
+      return stepped(std::pow(10.0, static_cast<double>(high % 40)), steps);
   }
 }
 
@@ -275,12 +294,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto integer = take<std::int32_t>(input);
   const std::size_t width = takeSize(input);
   const std::size_t decimals = takeSize(input);
+  const auto lead = take<std::uint8_t>(input) % 20u;
+  const auto choices = take<std::uint32_t>(input);
   const std::string_view text = input;
   const auto w = static_cast<std::uint32_t>(width);
+  const auto d = static_cast<std::uint32_t>(decimals);
 
   check(
-      width, [&](char* f) { return editFixed(f, real, w, static_cast<std::uint32_t>(decimals)); },
-      referenceFixed(real, width, decimals));
+      width, [&](char* f) { return editFixed(f, real, w, d); }, referenceFixed(real, width, d));
   check(
       width, [&](char* f) { return editInteger(f, integer, w); }, referenceInteger(integer, width));
   check(
@@ -290,5 +311,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(
       kFreeIntegerWidth, [&](char* f) { return editFreeInteger(f, integer); },
       referenceInteger(integer, kFreeIntegerWidth));
+
+  // A run of one to eight fields of one descriptor, each after the lead
+  // blanks: the value and neighbours that round to zero or to one.
+  const double candidates[] = {real, -real, 0.0, -0.0, 0.25, 0.5, stepped(0.5, 1), real / 3};
+  std::vector<double> run;
+  std::string expected;
+  for (std::uint32_t k = 0, count = 1 + (choices & 7); k < count; ++k) {
+    run.push_back(candidates[(choices >> (3 + 3 * k)) & 7]);
+    expected += std::string(lead, ' ') + referenceFixed(run.back(), width, d);
+  }
+  check(
+      expected.size(), [&](char* f) { return editFixed(f, run, FixedFormat(w, d, lead)); },
+      expected);
   return 0;
 }
