@@ -65,13 +65,26 @@ char* rightAligned(char* field, std::string_view text, std::uint32_t width) {
   return field + width;
 }
 
+// Two digits of 0..99, from the table.
+char* twoDigits(char* end, std::uint32_t pair) {
+  end -= 2;
+  std::memcpy(end, &kDigitPairs[2 * pair], 2);
+  return end;
+}
+
 // The `count` lowest decimal digits of `x`, written to end at `end`; leaves
-// x / 10^count in `x`. Returns where they begin.
+// x / 10^count in `x`. Returns where they begin. Four digits take one
+// 64-bit division by a constant and the rest is 32-bit arithmetic.
 char* lowDigits(char* end, std::uint64_t& x, std::uint32_t count) {
-  for (; count >= 2; count -= 2) {
-    end -= 2;
-    std::memcpy(end, &kDigitPairs[2 * (x % 100)], 2);
+  for (; count >= 4; count -= 4) {
+    const auto four = static_cast<std::uint32_t>(x % 10000);
+    x /= 10000;
+    end = twoDigits(twoDigits(end, four % 100), four / 100);
+  }
+  if (count >= 2) {
+    end = twoDigits(end, static_cast<std::uint32_t>(x % 100));
     x /= 100;
+    count -= 2;
   }
   if (count == 1) {
     *--end = static_cast<char>('0' + x % 10);
@@ -82,13 +95,9 @@ char* lowDigits(char* end, std::uint64_t& x, std::uint32_t count) {
 
 // The digits of `x` (none for 0), written to end at `end`.
 char* allDigits(char* end, std::uint64_t x) {
-  for (; x >= 100; x /= 100) {
-    end -= 2;
-    std::memcpy(end, &kDigitPairs[2 * (x % 100)], 2);
-  }
+  for (; x >= 100; x /= 100) end = twoDigits(end, static_cast<std::uint32_t>(x % 100));
   if (x >= 10) {
-    end -= 2;
-    std::memcpy(end, &kDigitPairs[2 * x], 2);
+    end = twoDigits(end, static_cast<std::uint32_t>(x));
   } else if (x != 0) {
     *--end = static_cast<char>('0' + x);
   }
@@ -184,10 +193,13 @@ FixedFormat::FixedFormat(std::uint32_t w, std::uint32_t d, std::uint32_t l)
   }
   narrow_whole = decimals == 0 && lead + width <= kFieldSlack;
   if (narrow_whole) {
+    // The field as often as it fits: one store writes a run of them.
+    const std::uint32_t span = lead + width;
     for (std::uint32_t sign = 0; sign < 2; ++sign) {
-      char room[2 * kFieldSlack];
-      std::memset(room, ' ', sizeof room);
-      editFixedExactly(writeBlanks(room, lead), sign ? -0.0 : 0.0, width, 0);
+      char room[3 * kFieldSlack];
+      for (std::uint32_t at = 0; at < kFieldSlack; at += span) {
+        editFixedExactly(writeBlanks(room + at, lead), sign ? -0.0 : 0.0, width, 0);
+      }
       std::memcpy(zero_field[sign].data(), room, kFieldSlack);
     }
   }
@@ -279,7 +291,7 @@ char* editFixedFields(char* at, std::span<const double> values, const FixedForma
     for (; kNarrowWhole && k + 1 < count && roundsToPositiveZero(std::max(bits(k), bits(k + 1)));
          k += 2) {
       std::memcpy(at, shape.zero_field_positive, kFieldSlack);
-      std::memcpy(at + span, shape.zero_field_positive, kFieldSlack);
+      if (2 * span > kFieldSlack) std::memcpy(at + span, shape.zero_field_positive, kFieldSlack);
       at += 2 * span;
     }
     if (k == count) break;

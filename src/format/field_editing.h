@@ -52,7 +52,7 @@ struct FixedFormat {
   std::array<bool, 2> leading_zero{};
   // No decimals, and lead and field no wider than kFieldSlack: then
   // zero_field holds them for a value that rounds to zero, without and with
-  // a sign.
+  // a sign, repeated as often as they fit.
   bool narrow_whole = false;
   std::array<std::array<char, kFieldSlack>, 2> zero_field{};
 };

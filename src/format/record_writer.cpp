@@ -61,7 +61,7 @@ char* passRoom(OutputBuffer& out, const FormatTemplate& format, bool reverted) {
 // last reversion took none.
 template <class Value>
 char* execute(OutputBuffer& out, const FormatTemplate& format, std::span<const Value> values) {
-  const std::vector<Item>& items = format.items();
+  const std::span<const Item> items = format.items();
   std::array<std::uint32_t, FormatTemplate::kMaxGroupDepth> repeats_left{};  // of open groups
   std::size_t depth = 0;
   std::size_t next = 0;
