@@ -128,7 +128,7 @@ std::size_t fixedText(char (&text)[kFixedTextSize], double magnitude, std::uint3
 }
 
 // Fw.d of any value, by a general decimal conversion: NaN, infinities, and
-// values or decimal counts beyond the reach of editScaled.
+// values or decimal counts beyond the reach of editFixedField.
 [[gnu::noinline]] char* editFixedExactly(char* field, double value, std::uint32_t width,
                                          std::uint32_t decimals) {
   if (std::isnan(value)) return rightAligned(field, "NaN", width);
