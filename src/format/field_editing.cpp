@@ -191,7 +191,7 @@ FixedFormat::FixedFormat(std::uint32_t w, std::uint32_t d, std::uint32_t l)
         digit_room < kWholePowersOfTen.size() ? kWholePowersOfTen[digit_room] : ~std::uint64_t{0};
     leading_zero[sign] = integer_room != 0;
   }
-  narrow_whole = decimals == 0 && lead + width <= kFieldSlack;
+  narrow_whole = decimals == 0 && width != 0 && lead + width <= kFieldSlack;
   if (narrow_whole) {
     // The field as often as it fits: one store writes a run of them.
     const std::uint32_t span = lead + width;

@@ -50,9 +50,9 @@ struct FixedFormat {
   // part gets its 0.
   std::array<std::uint64_t, 2> too_wide{};
   std::array<bool, 2> leading_zero{};
-  // No decimals, and lead and field no wider than kFieldSlack: then
-  // zero_field holds them for a value that rounds to zero, without and with
-  // a sign, repeated as often as they fit.
+  // No decimals, and a field of at least one column no wider with its lead
+  // than kFieldSlack: then zero_field holds lead and field for a value that
+  // rounds to zero, without and with a sign, repeated as often as they fit.
   bool narrow_whole = false;
   std::array<std::array<char, kFieldSlack>, 2> zero_field{};
 };

@@ -106,6 +106,8 @@ TEST(EditFixed, TooWideGivesAsterisks) {
       {1e300, 13, 4, "*************"},
       {1e300, 40, 4, "****************************************"},
       {0.5, 3, 4, "***"},
+      {0.0, 0, 0, ""},  // no column at all
+      {7.0, 0, 2, ""},
   });
   // Fields of any width follow the same rules, beyond the 1074 decimals a
   // double can have too; a text longer than the field never overruns it.
