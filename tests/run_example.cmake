@@ -1,10 +1,10 @@
 # Runs PROGRAM with INPUT on standard input and compares its standard output
-# with EXPECTED byte for byte; the first line of EXPECTED's sibling .status
-# file (when present) is the exit status wanted, else 0.
+# with EXPECTED byte for byte; the first line of the .status file beside
+# EXPECTED (same name; when present) is the exit status wanted, else 0.
 execute_process(COMMAND ${PROGRAM} INPUT_FILE ${INPUT} OUTPUT_VARIABLE actual
                 ERROR_VARIABLE diagnostics RESULT_VARIABLE status)
 set(wanted 0)
-string(REGEX REPLACE "\\.out$" ".status" status_file "${EXPECTED}")
+string(REGEX REPLACE "\\.[^./]*$" ".status" status_file "${EXPECTED}")
 if(EXISTS ${status_file})
   file(STRINGS ${status_file} wanted LIMIT_COUNT 1)
 endif()

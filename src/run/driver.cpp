@@ -55,6 +55,10 @@ void runReport(RecordWriter& writer, StreamSource& input, WorkingSet& ws) {
 
 int runBelrovin(std::istream& in, std::ostream& out, std::ostream& err) {
   RecordWriter writer(out);
+  return runBelrovin(in, writer, err);
+}
+
+int runBelrovin(std::istream& in, RecordWriter& writer, std::ostream& err) {
   const auto ws = std::make_unique<WorkingSet>();
   StreamSource input(in);
   return guardedRun(

@@ -5,7 +5,13 @@
 #include <istream>
 #include <ostream>
 
+#include "format/record_writer.h"
+
 // Reads `in`, writes the report to `out` and diagnostics to `err`; returns
 // the exit status (0 complete or quit at the prompt, 1 model check, 2 bad
 // input, 3 output could not be written).
 int runBelrovin(std::istream& in, std::ostream& out, std::ostream& err);
+
+// The same run through a writer of the caller's (which it flushes), for a
+// caller that wants the writer's counts afterwards.
+int runBelrovin(std::istream& in, RecordWriter& writer, std::ostream& err);
