@@ -1,10 +1,11 @@
-# Runs PROGRAM with INPUT on standard input and compares its standard output
-# with EXPECTED byte for byte; the first line of the .status file beside
-# EXPECTED (same name; when present) is the exit status wanted, else 0.
-execute_process(COMMAND ${PROGRAM} INPUT_FILE ${INPUT} OUTPUT_VARIABLE actual
+# Runs PROGRAM (with ARGUMENTS, when given) with INPUT on standard input and
+# compares its standard output with EXPECTED byte for byte; the first line of
+# the .status file beside EXPECTED (same name; when present) is the exit
+# status wanted, else 0.
+execute_process(COMMAND ${PROGRAM} ${ARGUMENTS} INPUT_FILE ${INPUT} OUTPUT_VARIABLE actual
                 ERROR_VARIABLE diagnostics RESULT_VARIABLE status)
 set(wanted 0)
-string(REGEX REPLACE "\\.[^./]*$" ".status" status_file "${EXPECTED}")
+string(REGEX REPLACE "\\.[^/]*$" ".status" status_file "${EXPECTED}")
 if(EXISTS ${status_file})
   file(STRINGS ${status_file} wanted LIMIT_COUNT 1)
 endif()
@@ -14,5 +15,5 @@ endif()
 file(READ ${EXPECTED} expected)
 if(NOT actual STREQUAL expected)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/actual.out "${actual}")
-  message(FATAL_ERROR "report differs from ${EXPECTED}; actual output in ${CMAKE_CURRENT_BINARY_DIR}/actual.out")
+  message(FATAL_ERROR "output differs from ${EXPECTED}; actual output in ${CMAKE_CURRENT_BINARY_DIR}/actual.out")
 endif()

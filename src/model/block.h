@@ -1,11 +1,10 @@
 // One block of the run (the expected arrays of the design for one capture
 // probability, the estimates they give and their precision), and the
-// page-by-block order in which every front end runs the blocks of a line.
+// page-by-block order in which every front end runs its blocks.
 #pragma once
 
-#include <cstdint>
+#include <span>
 
-#include "model/grids.h"
 #include "model/run_values.h"
 #include "model/working_set.h"
 
@@ -13,30 +12,32 @@
 // block fails the marked-versus-released check.
 bool runBlock(WorkingSet& ws, float pgrid);
 
-// Each page of the grids in order: startPage, then `on_page(KN)`. The run ends
-// before a page for which `on_page` returns false.
+// Each population size in order: startPage, then `on_page(N)`. The run
+// ends before a page for which `on_page` returns false.
 template <class OnPage>
-void forEachPage(WorkingSet& ws, const ParameterGrids& grids, OnPage&& on_page) {
-  for (std::int32_t KN = 1; KN <= grids.NN; ++KN) {
-    startPage(ws, grids.NGRID[KN]);
-    if (!on_page(KN)) return;
+void forEachPage(WorkingSet& ws, std::span<const float> pages, OnPage&& on_page) {
+  for (const float N : pages) {
+    startPage(ws, N);
+    if (!on_page(N)) return;
   }
 }
 
-// Each block of each page, in the order of the report: `on_page(KN)` as for
-// forEachPage, then for every capture probability runBlock and `on_block(KP)`.
-// Returns false at the first block that fails the marked-versus-released
-// check (`ws` then holds its N and P), else true.
+// Each block of each page, in the order of the report: `on_page(N)` as for
+// forEachPage, then for every capture probability P runBlock and
+// `on_block(P)`. Returns false at the first block that fails the
+// marked-versus-released check (`ws` then holds its N and P), else true.
+// belrovin runs the grids of the parameter line (ParameterGrids::pages and
+// blocks); other front ends may run sizes and probabilities of their own.
 template <class OnPage, class OnBlock>
-bool forEachBlock(WorkingSet& ws, const ParameterGrids& grids, OnPage&& on_page,
-                  OnBlock&& on_block) {
+bool forEachBlock(WorkingSet& ws, std::span<const float> pages, std::span<const float> blocks,
+                  OnPage&& on_page, OnBlock&& on_block) {
   bool passed = true;
-  forEachPage(ws, grids, [&](std::int32_t KN) {
-    if (!on_page(KN)) return false;
-    for (std::int32_t KP = 1; KP <= grids.NP; ++KP) {
-      passed = runBlock(ws, grids.PGRID[KP]);
+  forEachPage(ws, pages, [&](float N) {
+    if (!on_page(N)) return false;
+    for (const float P : blocks) {
+      passed = runBlock(ws, P);
       if (!passed) return false;
-      on_block(KP);
+      on_block(P);
     }
     return true;
   });

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "model/working_set.h"
 
@@ -12,6 +14,11 @@ struct ParameterGrids {
   std::array<float, kMaxPeriods + 2> PGRID{};  // entries 1..37
   std::int32_t NN = 1;                         // pages
   std::int32_t NP = 1;                         // blocks per page: 1, or 3..37
+
+  // The population sizes of the pages, NGRID(1..NN), and the capture
+  // probabilities of the blocks, PGRID(1..NP).
+  std::span<const float> pages() const { return {NGRID.data() + 1, static_cast<std::size_t>(NN)}; }
+  std::span<const float> blocks() const { return {PGRID.data() + 1, static_cast<std::size_t>(NP)}; }
 };
 
 ParameterGrids buildGrids(const ParameterSet& par);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/block.h"
+#include "model/grids.h"
 #include "plan/chart.h"
 #include "plan/csv.h"
 #include "plan/options.h"
@@ -69,18 +70,18 @@ void runGrid(WorkingSet& ws, const ParameterGrids& grids, bool table, ChartData*
              std::ostream& out) {
   OutputBuffer text;
   if (table) appendTidyHeader(text);
-  if (chart) chart->P.assign(&grids.PGRID[1], &grids.PGRID[1] + grids.NP);
-  float N = 0;
+  if (chart) chart->P.assign(grids.blocks().begin(), grids.blocks().end());
+  float page_N = 0;
   const bool passed = forEachBlock(
-      ws, grids,
-      [&](std::int32_t KN) {
+      ws, grids.pages(), grids.blocks(),
+      [&](float N) {
         if (!out) return false;  // reported by the caller; no use computing further pages
-        N = grids.NGRID[KN];
+        page_N = N;
         if (chart) chart->lines.push_back({N, {}});
         return true;
       },
-      [&](std::int32_t KP) {
-        if (table) appendTidyRows(text, ws, N, grids.PGRID[KP]);
+      [&](float P) {
+        if (table) appendTidyRows(text, ws, page_N, P);
         if (chart) {
           auto& point = chart->lines.back().cv.emplace_back();
           for (Estimate e : kEstimates) point[index(e)] = meanCV(ws, e);
@@ -97,9 +98,9 @@ void runTargets(WorkingSet& ws, const ParameterGrids& grids, const Targets& targ
                 std::ostream& out) {
   OutputBuffer text;
   appendTargetHeader(text, targets);
-  forEachPage(ws, grids, [&](std::int32_t KN) {
+  forEachPage(ws, grids.pages(), [&](float N) {
     if (!out) return false;
-    appendTargetRow(text, targets, grids.NGRID[KN], scanForTargets(ws, targets));
+    appendTargetRow(text, targets, N, scanForTargets(ws, targets));
     writeOut(out, text);
     return true;
   });

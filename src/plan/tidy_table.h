@@ -2,16 +2,44 @@
 // prints, with the block's smallest number of marked animals seen.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
 #include "format/output_buffer.h"
 #include "model/working_set.h"
+
+struct TableRow {
+  std::string_view estimate;  // adult_survival, young_survival, population_size, expected_marked
+  std::int32_t period;        // the interval or period; 0 for the mean
+  double value;               // NaN where the table has NA
+};
+
+// The rows of the block just run: adult_survival (mean, intervals 1..NPM2),
+// young_survival (two-age model only: mean, intervals 1..NPM2),
+// population_size (mean, periods 2..NPM1) and expected_marked (periods
+// 2..NPM1). A value that is not finite, or the CV of an interval without
+// young releases in this block, is NA; so is min_MJ, the smallest MJ(j) of
+// j = 2..NPER, when there is none or one is not finite.
+class BlockTable {
+ public:
+  explicit BlockTable(const WorkingSet& ws);
+
+  std::span<const TableRow> rows() const { return {rows_.data(), size_}; }
+  double minMarkedSeen() const { return min_MJ_; }
+
+ private:
+  void add(std::string_view estimate, std::int32_t period, double value);
+
+  std::array<TableRow, 4 * kMaxPeriods> rows_;
+  std::size_t size_ = 0;
+  double min_MJ_;
+};
 
 // N,P,estimate,period,value,min_MJ
 void appendTidyHeader(OutputBuffer& out);
 
-// The rows of the block just run for the grid values N and P: adult_survival
-// (mean, intervals 1..NPM2), young_survival (two-age model only: mean,
-// intervals 1..NPM2), population_size (mean, periods 2..NPM1) and
-// expected_marked (periods 2..NPM1). A value that is not finite, or the CV of
-// an interval without young releases in this block, is NA; min_MJ is the
-// smallest MJ(j) of j = 2..NPER, NA when there is none or one is a NaN.
+// The rows of the block just run for the grid values N and P, as CSV.
 void appendTidyRows(OutputBuffer& out, const WorkingSet& ws, float N, float P);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/block.h"
+#include "model/grids.h"
 #include "report/collected_echo.h"
 #include "report/headings.h"
 #include "report/result_table.h"
@@ -37,13 +38,13 @@ void runReport(RecordWriter& writer, StreamSource& input, WorkingSet& ws) {
 
   std::int32_t ipage = 0;
   const bool passed = forEachBlock(
-      ws, grids,
-      [&](std::int32_t) {
+      ws, grids.pages(), grids.blocks(),
+      [&](float) {
         if (writer.failed()) return false;  // reported at the end; no use computing further pages
         printPageHeading(writer, ws, ipage);
         return true;
       },
-      [&](std::int32_t) {
+      [&](float) {
         // The estimates leave the arrays as built, so they print the same here.
         printCombinedArrays(writer, ws);
         printResultRows(writer, ws);
