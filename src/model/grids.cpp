@@ -3,11 +3,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-// The nearest single-precision value, as the IEEE conversion gives it; spelt
-// out where the double lies beyond the single-precision range, which a plain
-// conversion leaves undefined in the language.
 float toSingle(double x) {
   constexpr double kRoundsToInfinity = 0x1.ffffffp127;  // halfway past the largest float
   constexpr float kLargest = std::numeric_limits<float>::max();
@@ -16,8 +11,6 @@ float toSingle(double x) {
   if (std::fabs(x) > static_cast<double>(kLargest)) return x > 0 ? kLargest : -kLargest;
   return static_cast<float>(x);
 }
-
-}  // namespace
 
 ParameterGrids buildGrids(const ParameterSet& par) {
   ParameterGrids g;

@@ -22,3 +22,8 @@ struct ParameterGrids {
 };
 
 ParameterGrids buildGrids(const ParameterSet& par);
+
+// The nearest single-precision value, as the IEEE conversion gives it; spelt
+// out where the double lies beyond the single-precision range, which a plain
+// conversion leaves undefined in the language.
+float toSingle(double x);
