@@ -1,0 +1,20 @@
+# The smallest capture probability that meets target CVs.
+
+target_p <- function(design, N = NULL, PHI = NULL, YOUNG = NULL) {
+  check_design(design)
+  limits <- c(PHI = NA_real_, YOUNG = NA_real_, N = NA_real_)
+  for (key in names(limits)) {
+    limit <- get(key)
+    if (is.null(limit)) next
+    if (!is.numeric(limit) || length(limit) != 1 || !is.finite(limit) || limit <= 0) {
+      stop(sprintf("`%s` must be a single positive number: the largest mean CV wanted", key),
+           call. = FALSE)
+    }
+    limits[[key]] <- limit
+  }
+  if (all(is.na(limits))) stop("name at least one target: `N`, `PHI` or `YOUNG`", call. = FALSE)
+  if (!is.na(limits[["YOUNG"]]) && !isTRUE(design$par$prpny > 0)) {
+    stop("a `YOUNG` target needs the two-age model (prpny above 0)", call. = FALSE)
+  }
+  data.frame(.target_scan(unclass(design), unname(limits)))
+}

@@ -1,0 +1,26 @@
+\name{plot.belrovin_design}
+\alias{plot.belrovin_design}
+\title{The mean CVs of a design against the capture probability}
+\description{
+  One panel for each estimate (adult survival, young survival in the
+  two-age model, population size), the CV of its mean on a log scale against
+  the capture probability, one line for each population size; targets as
+  dashed lines.
+}
+\usage{
+\method{plot}{belrovin_design}(x, target = NULL, ...)
+}
+\arguments{
+  \item{x}{a design.}
+  \item{target}{\code{NULL}, or a named numeric vector of the largest mean
+    CVs wanted, with any of the names \code{N}, \code{PHI} and \code{YOUNG}
+    (as in \code{\link{target_p}}).}
+  \item{...}{further graphical parameters for each panel.}
+}
+\details{A CV that is not a positive finite number leaves a gap.}
+\value{\code{x}, invisibly.}
+\examples{
+d <- belrovin_design(nper = 10, nbet = 2, fi = 0.8, ps = 0.2, prpny = 0.5, fy = 0.5,
+                     n = c(200, 400, 800), p = seq(0.05, 0.95, by = 0.05))
+plot(d, target = c(N = 0.10, PHI = 0.05, YOUNG = 0.15))
+}

@@ -1,0 +1,4 @@
+library(testthat)
+library(belrovin)
+
+test_check("belrovin")

@@ -1,0 +1,27 @@
+# The example designs of belrovin and what its programs write for them,
+# copied here when the package is built.
+fixture <- function(name) test_path("fixtures", name)
+examples <- c("two-age-resighting", "one-age-all-capture", "long-study", "collected-data")
+
+read_bytes <- function(path) readChar(path, file.size(path), useBytes = TRUE)
+
+# A table that belrovin-plan wrote, every column as its text.
+read_table_text <- function(path) {
+  read.csv(path, colClasses = "character", na.strings = character())
+}
+
+# The table's numbers as belrovin-plan writes them (N and P are single
+# precision), the period as in its table.
+as_table_text <- function(table) {
+  text <- data.frame(lapply(table, as.character), stringsAsFactors = FALSE)
+  for (column in intersect(names(table), c("N", "P"))) {
+    text[[column]] <- belrovin:::.csv_text(table[[column]], TRUE)
+  }
+  for (column in setdiff(names(table)[vapply(table, is.double, TRUE)], c("N", "P"))) {
+    text[[column]] <- belrovin:::.csv_text(table[[column]], FALSE)
+  }
+  if ("period" %in% names(table)) {
+    text$period <- ifelse(is.na(table$period), "mean", as.character(table$period))
+  }
+  text
+}

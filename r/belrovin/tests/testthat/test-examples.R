@@ -1,0 +1,53 @@
+# The package against belrovin and belrovin-plan on the bundled examples:
+# the same doubles (compared through the shortest text that reads back to
+# each) and the same report, byte for byte.
+
+for (example in examples) {
+  text <- read_bytes(fixture(paste0(example, ".txt")))
+  design <- belrovin_read(text)
+
+  test_that(paste("cv_table gives belrovin-plan's table:", example), {
+    expect_identical(as_table_text(cv_table(design)),
+                     read_table_text(fixture(paste0(example, ".csv"))))
+    expect_identical(as.data.frame(design), cv_table(design))
+  })
+
+  test_that(paste("target_p gives belrovin-plan --target:", example), {
+    targets <- strsplit(readLines(fixture(paste0(example, ".target"))), "[,=]")[[1]]
+    limits <- as.list(as.numeric(targets[c(FALSE, TRUE)]))
+    names(limits) <- targets[c(TRUE, FALSE)]
+    found <- do.call(target_p, c(list(design), limits))
+    expected <- read_table_text(fixture(paste0(example, ".target.csv")))
+    expected$P[expected$P == "none"] <- "NA"
+    expect_identical(as_table_text(found), expected)
+  })
+
+  test_that(paste("report gives belrovin's report byte for byte:", example), {
+    lines <- report(design)
+    expect_identical(paste0(lines, "\n", collapse = ""),
+                     read_bytes(fixture(paste0(example, ".out"))))
+  })
+}
+
+test_that("a design made in R runs as the same design read from belrovin's input", {
+  read <- belrovin_read("10 1 .8 .5 .5 .5 1 500 1000 500 .3 .5 .1 0 1")
+  made <- belrovin_design(nper = 10, nbet = 1, fi = 0.8, ps = 0.5, prpny = 0.5, fy = 0.5,
+                          n = c(500, 1000), p = c(0.3, 0.4, 0.5, 0.6))
+  expect_identical(cv_table(made), cv_table(read))
+  expect_identical(made$p, read$p)
+})
+
+test_that("collected data given in R run as the same data read", {
+  read <- belrovin_read(read_bytes(fixture("collected-data.txt")))
+  made <- belrovin_design(nper = 6, nbet = 1, fi = 0.8, ps = 0.5, prpny = 0.5, fy = 0.5,
+                          n = c(100, 200), p = 0.5, collected = read$collected)
+  expect_identical(cv_table(made), cv_table(read))
+  expect_equal(read$collected$adult_releases, c(30, 36, 40))
+})
+
+test_that("population sizes and capture probabilities are held in single precision", {
+  d <- belrovin_design(nper = 5, nbet = 1, fi = 0.8, ps = 0.5, n = 100.3, p = 0.1)
+  expect_identical(d$p, 0.100000001490116119384765625)
+  expect_output(print(d), "single precision")
+  expect_identical(unique(cv_table(d)$P), d$p)
+})
