@@ -39,6 +39,8 @@ constexpr double kTwoToThe52 = 4503599627370496.0;
 constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kHalfBits = std::bit_cast<std::uint64_t>(0.5);
 
+constexpr char kBlanks[kFieldSlack + 1] = "                ";
+
 constexpr std::uint32_t kFreeFixedWidth = 20;
 constexpr int kFreeSignificantDigits = 17;
 
@@ -261,7 +263,11 @@ template <bool kNarrowWhole>
     writeBlanks(at, f.lead);
     return asterisks(field, f.width);
   }
-  writeBlanks(at, f.lead + f.width);
+  if (kNarrowWhole) {
+    std::memcpy(at, kBlanks, kFieldSlack);  // lead and field are no wider
+  } else {
+    writeBlanks(at, f.lead + f.width);
+  }
   char* digits = field + f.width;
   if (!kNarrowWhole) digits = lowDigits(digits, whole, f.decimals);  // leaves the integer part
   *--digits = '.';
