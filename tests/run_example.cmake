@@ -1,13 +1,11 @@
 # Runs PROGRAM (with ARGUMENTS, when given) with INPUT on standard input and
 # compares its standard output with EXPECTED byte for byte; the first line of
-# the .status file beside EXPECTED (same name; when present) is the exit
-# status wanted, else 0.
+# EXPECTED.status (when present) is the exit status wanted, else 0.
 execute_process(COMMAND ${PROGRAM} ${ARGUMENTS} INPUT_FILE ${INPUT} OUTPUT_VARIABLE actual
                 ERROR_VARIABLE diagnostics RESULT_VARIABLE status)
 set(wanted 0)
-string(REGEX REPLACE "\\.[^/]*$" ".status" status_file "${EXPECTED}")
-if(EXISTS ${status_file})
-  file(STRINGS ${status_file} wanted LIMIT_COUNT 1)
+if(EXISTS ${EXPECTED}.status)
+  file(STRINGS ${EXPECTED}.status wanted LIMIT_COUNT 1)
 endif()
 if(NOT status STREQUAL wanted)
   message(FATAL_ERROR "exit status ${status}, wanted ${wanted}; stderr: ${diagnostics}")

@@ -39,8 +39,6 @@ constexpr double kTwoToThe52 = 4503599627370496.0;
 constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kHalfBits = std::bit_cast<std::uint64_t>(0.5);
 
-constexpr char kBlanks[kFieldSlack + 1] = "                ";
-
 constexpr std::uint32_t kFreeFixedWidth = 20;
 constexpr int kFreeSignificantDigits = 17;
 
@@ -54,14 +52,9 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
-char* asterisks(char* field, std::uint32_t width) {
-  std::memset(field, '*', width);
-  return field + width;
-}
-
 // The text right-aligned in `width` columns, or asterisks when it is wider.
 char* rightAligned(char* field, std::string_view text, std::uint32_t width) {
-  if (text.size() > width) return asterisks(field, width);
+  if (text.size() > width) return writeAsterisks(field, width);
   writeBlanks(field, width);
   std::memcpy(field + (width - text.size()), text.data(), text.size());
   return field + width;
@@ -142,7 +135,7 @@ std::size_t fixedText(char (&text)[kFixedTextSize], double magnitude, std::uint3
   const double magnitude = std::fabs(value);
   // At least w + 1 integer digits: too wide without converting.
   if (width < std::size(kPowersOfTen) && magnitude >= kPowersOfTen[width]) {
-    return asterisks(field, width);
+    return writeAsterisks(field, width);
   }
   char text[kFixedTextSize];
   const std::uint32_t exact_decimals = std::min(decimals, kExactDecimals);
@@ -151,7 +144,7 @@ std::size_t fixedText(char (&text)[kFixedTextSize], double magnitude, std::uint3
   const bool below_one = text[0] == '0';
   const std::string_view digits(text + below_one, size - below_one);
   const std::size_t needed = negative + digits.size() + zeros;
-  if (needed > width) return asterisks(field, width);
+  if (needed > width) return writeAsterisks(field, width);
   const bool leading_zero = below_one && needed < width;
   writeBlanks(field, width);
   char* at = field + (width - needed - leading_zero);
@@ -261,10 +254,10 @@ template <bool kNarrowWhole>
   }
   if (whole >= (negative ? f.too_wide_negative : f.too_wide_positive)) {
     writeBlanks(at, f.lead);
-    return asterisks(field, f.width);
+    return writeAsterisks(field, f.width);
   }
   if (kNarrowWhole) {
-    std::memcpy(at, kBlanks, kFieldSlack);  // lead and field are no wider
+    writeBlanks(at, kFieldSlack);  // lead and field are no wider
   } else {
     writeBlanks(at, f.lead + f.width);
   }

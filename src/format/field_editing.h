@@ -27,6 +27,12 @@ inline char* writeBlanks(char* at, std::size_t count) {
   return at + count;
 }
 
+// A field of `width` asterisks: a value too wide for it. Returns its end.
+inline char* writeAsterisks(char* field, std::size_t width) {
+  std::memset(field, '*', width);
+  return field + width;
+}
+
 // Widths of the free-form fields.
 inline constexpr std::uint32_t kFreeIntegerWidth = 11;
 inline constexpr std::uint32_t kFreeRealWidth = 25;
@@ -59,7 +65,8 @@ struct FixedFormat {
 
 // Fw.d: correctly rounded to d decimals (ties to even), optional leading zero,
 // "-" kept on negative values that round to zero; NaN, Inf/Infinity by width;
-// w asterisks when too wide.
+// w asterisks when too wide. This form works out the format for the one
+// field; runs of fields take the form below with a kept FixedFormat.
 char* editFixed(char* field, double value, std::uint32_t width, std::uint32_t decimals);
 // The same for each value, one field after another, each after the format's
 // lead blanks.

@@ -56,8 +56,9 @@ class FormatTemplate {
   std::string_view literal(const Item& item) const {
     return std::string_view(text_).substr(item.text_begin, item.text_size);
   }
-  // Index of the first item that reversion goes back to: the GroupBegin of the
-  // last group at the outer level, or 0 when the outer level holds no group.
+  // Index of the first item that reversion goes back to: the last group at
+  // the outer level (its GroupBegin, or the descriptor it was folded into),
+  // or 0 when the outer level holds no group.
   std::uint32_t reversionStart() const { return reversion_start_; }
   // The most characters, line feeds included, that one pass over the
   // template writes: from its start, or from the reversion point.

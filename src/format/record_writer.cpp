@@ -15,11 +15,6 @@ constexpr std::size_t kDrainSize = 64 * 1024;
 using Item = FormatTemplate::Item;
 using Op = FormatTemplate::Op;
 
-char* fill(char* at, std::size_t count, char c) {
-  std::memset(at, c, count);
-  return at + count;
-}
-
 // The fields of consecutive values of one descriptor, each after the
 // descriptor's lead blanks; a value of the wrong kind for the descriptor
 // fills its field with asterisks.
@@ -36,7 +31,7 @@ char* editValues(char* at, const Item& item, std::span<const OutputValue> values
     } else if (item.op == Op::Text && value.kind == Kind::Text) {
       at = editText(at, value.text, item.width);
     } else {
-      at = fill(at, item.width, '*');
+      at = writeAsterisks(at, item.width);
     }
   }
   return at;
@@ -45,7 +40,7 @@ char* editValues(char* at, const Item& item, std::span<const OutputValue> values
 char* editValues(char* at, const Item& item, std::span<const double> values) {
   if (item.op == Op::Fixed) return editFixed(at, values, item.fixed);
   for (std::size_t k = 0; k < values.size(); ++k)
-    at = fill(writeBlanks(at, item.lead), item.width, '*');
+    at = writeAsterisks(writeBlanks(at, item.lead), item.width);
   return at;
 }
 

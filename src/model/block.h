@@ -13,7 +13,7 @@
 bool runBlock(WorkingSet& ws, float pgrid);
 
 // Each population size in order: startPage, then `on_page(N)`. The run
-// ends before a page for which `on_page` returns false.
+// ends at a page for which `on_page` returns false, before its blocks.
 template <class OnPage>
 void forEachPage(WorkingSet& ws, std::span<const float> pages, OnPage&& on_page) {
   for (const float N : pages) {

@@ -13,7 +13,7 @@ constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
 double smallestMarkedSeen(const WorkingSet& ws) {
   double smallest = kNA;
   for (std::int32_t j = 2; j <= ws.par.NPER; ++j) {
-    if (!std::isfinite(ws.MJ[j])) return kNA;
+    if (std::isnan(ws.MJ[j])) return kNA;
     if (j == 2 || ws.MJ[j] < smallest) smallest = ws.MJ[j];
   }
   return smallest;

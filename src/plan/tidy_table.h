@@ -21,8 +21,9 @@ struct TableRow {
 // young_survival (two-age model only: mean, intervals 1..NPM2),
 // population_size (mean, periods 2..NPM1) and expected_marked (periods
 // 2..NPM1). A value that is not finite, or the CV of an interval without
-// young releases in this block, is NA; so is min_MJ, the smallest MJ(j) of
-// j = 2..NPER, when there is none or one is not finite.
+// young releases in this block, is NA. min_MJ is the smallest MJ(j) of
+// j = 2..NPER, a NaN when there is none or one is a NaN (the table shows NA
+// for it then, and where it is not finite).
 class BlockTable {
  public:
   explicit BlockTable(const WorkingSet& ws);

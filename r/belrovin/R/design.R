@@ -93,8 +93,7 @@ print.belrovin_design <- function(x, ...) {
   cat("  mean survival: ", if (par$mean == 1) "geometric" else "arithmetic", "\n", sep = "")
   cat("  population sizes N: ", format_values(x$n), "\n", sep = "")
   cat("  capture probabilities P: ", format_values(x$p), "\n", sep = "")
-  cat(sprintf("  (held in single precision, as belrovin holds its grids: 0.1 is used as %s)\n",
-              format(.single(0.1), digits = 17)))
+  cat("  (N and P are held in single precision, as belrovin holds its grids)\n")
   if (!is.null(x$collected)) {
     cat("  previously collected data of ", length(x$collected$adult_releases), " periods\n",
         sep = "")

@@ -6,6 +6,13 @@ belrovin_read <- function(text) {
   }
   # Lines given one to an element are joined as the lines of one input.
   text <- paste0(text, collapse = "\n")
-  read <- tryCatch(.read_text(text), error = function(e) stop(conditionMessage(e), call. = FALSE))
+  read <- tryCatch(.read_text(text), error = function(e) input_error(conditionMessage(e)))
   new_design(read$par, read$n, read$p, read$collected, text = text)
+}
+
+# Input that belrovin cannot read: its diagnostic, as an error of its own
+# class.
+input_error <- function(message) {
+  stop(structure(class = c("belrovin_input_error", "error", "condition"),
+                 list(message = message, call = NULL)))
 }

@@ -14,7 +14,8 @@ belrovin_read(text)
 }
 \details{
   The text is read by the same reader as belrovin's, with the same rules
-  and the same diagnostics, which become R errors. The design's population
+  and the same diagnostics, which become R errors of class
+  \code{belrovin_input_error}. The design's population
   sizes and capture probabilities are the grids of the parameter line
   (\code{N1}, \code{N2}, \code{NINC}, \code{P1}, \code{P2}, \code{PINC}), as
   belrovin runs them; \code{\link{report}} gives belrovin's report for the

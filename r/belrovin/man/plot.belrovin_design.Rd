@@ -15,7 +15,9 @@
   \item{target}{\code{NULL}, or a named numeric vector of the largest mean
     CVs wanted, with any of the names \code{N}, \code{PHI} and \code{YOUNG}
     (as in \code{\link{target_p}}).}
-  \item{...}{further graphical parameters for each panel.}
+  \item{...}{further arguments of \code{\link[graphics]{plot}} for each panel;
+    they take the place of the panel's own (\code{main}, \code{xlab},
+    \code{ylab}, \code{log}, ...).}
 }
 \details{A CV that is not a positive finite number leaves a gap.}
 \value{\code{x}, invisibly.}

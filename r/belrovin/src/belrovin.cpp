@@ -24,7 +24,7 @@ namespace {
 
 double naIfNotFinite(double x) { return std::isfinite(x) ? x : NA_REAL; }
 
-std::vector<float> single(const Rcpp::NumericVector& x) {
+std::vector<float> toSingles(const Rcpp::NumericVector& x) {
   std::vector<float> rounded;
   for (const double value : x) rounded.push_back(toSingle(value));
   return rounded;
@@ -94,7 +94,7 @@ Rcpp::List modelCheck(const WorkingSet& ws) {
 }  // namespace
 
 // [[Rcpp::export(.single)]]
-Rcpp::NumericVector single_precision(Rcpp::NumericVector x) {
+Rcpp::NumericVector singlePrecision(Rcpp::NumericVector x) {
   Rcpp::NumericVector rounded(x.size());
   for (R_xlen_t k = 0; k < x.size(); ++k) rounded[k] = static_cast<double>(toSingle(x[k]));
   return rounded;
@@ -104,7 +104,7 @@ Rcpp::NumericVector single_precision(Rcpp::NumericVector x) {
 // that reads back to the same value (to the same single-precision value
 // where `single`), NA where it is not finite.
 // [[Rcpp::export(.csv_text)]]
-Rcpp::CharacterVector csv_text(Rcpp::NumericVector x, bool single) {
+Rcpp::CharacterVector csvTexts(Rcpp::NumericVector x, bool single) {
   Rcpp::CharacterVector text(x.size());
   CsvRoom room;
   for (R_xlen_t k = 0; k < x.size(); ++k) {
@@ -117,10 +117,10 @@ Rcpp::CharacterVector csv_text(Rcpp::NumericVector x, bool single) {
 // element `stopped` names N and P of a block that fails the
 // marked-versus-released check (the table then holds the blocks before it).
 // [[Rcpp::export(.cv_table)]]
-Rcpp::List cv_table(Rcpp::List design) {
+Rcpp::List cvTable(Rcpp::List design) {
   const auto ws = workingSet(design);
-  const std::vector<float> pages = single(design["n"]);
-  const std::vector<float> blocks = single(design["p"]);
+  const std::vector<float> pages = toSingles(design["n"]);
+  const std::vector<float> blocks = toSingles(design["p"]);
   std::vector<double> N, P, value, min_MJ;
   std::vector<std::string> estimate;
   std::vector<int> period;
@@ -152,7 +152,7 @@ Rcpp::List cv_table(Rcpp::List design) {
 // the scan 0.001, ..., 1 at which every named mean CV is at or below its
 // limit (NA where unnamed), with the mean CVs there.
 // [[Rcpp::export(.target_scan)]]
-Rcpp::List target_scan(Rcpp::List design, Rcpp::NumericVector limits) {
+Rcpp::List targetScan(Rcpp::List design, Rcpp::NumericVector limits) {
   const auto ws = workingSet(design);
   Targets targets;
   for (const Estimate e : kEstimates) {
@@ -161,7 +161,7 @@ Rcpp::List target_scan(Rcpp::List design, Rcpp::NumericVector limits) {
   }
   std::vector<double> N, P;
   PerEstimate<std::vector<double>> cv;
-  forEachPage(*ws, single(design["n"]), [&](float n) {
+  forEachPage(*ws, toSingles(design["n"]), [&](float n) {
     const TargetResult result = scanForTargets(*ws, targets);
     N.push_back(naIfNotFinite(n));
     P.push_back(result.reached ? static_cast<double>(result.P) : NA_REAL);
@@ -180,9 +180,10 @@ Rcpp::List target_scan(Rcpp::List design, Rcpp::NumericVector limits) {
 // A design from the text that belrovin reads: the parameter line and any
 // previously collected data, with the grids of the line.
 // [[Rcpp::export(.read_text)]]
-Rcpp::List read_text(std::string text) {
+Rcpp::List readText(std::string text) {
   std::istringstream in(text);
-  WorkingSet ws;
+  const auto owned = std::make_unique<WorkingSet>();
+  WorkingSet& ws = *owned;
   try {
     if (!readDesign(in, ws)) {
       Rcpp::stop("the text does not begin with a digit: belrovin reads no design from it");
@@ -212,7 +213,7 @@ Rcpp::List read_text(std::string text) {
 // What belrovin writes for the text: its exit status, standard output and
 // standard error.
 // [[Rcpp::export(.run_belrovin)]]
-Rcpp::List run_belrovin(std::string text) {
+Rcpp::List runBelrovinOn(std::string text) {
   std::istringstream in(text);
   std::ostringstream out, err;
   const int status = runBelrovin(in, out, err);

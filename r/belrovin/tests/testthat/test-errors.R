@@ -44,7 +44,7 @@ test_that("collected data of the wrong shape are refused", {
                "the entries on and below it must be 0", fixed = TRUE)
 })
 
-test_that("belrovin's diagnostics become R errors", {
+test_that("belrovin's diagnostics become R errors of their own class", {
   line <- "10 1 .8 .5 .5 .5 1 500 1000 500 .3 .5 .1 0"
   expect_error(belrovin_read(paste(line, "1x")),
                "belrovin: bad value for item 15 of the parameter line: \"1x\"", fixed = TRUE)
@@ -56,6 +56,7 @@ test_that("belrovin's diagnostics become R errors", {
                fixed = TRUE)
   expect_error(belrovin_read(""), "belrovin: end of input before the parameter line", fixed = TRUE)
   expect_error(belrovin_read(" 10 1"), "does not begin with a digit")
+  expect_error(belrovin_read(line), class = "belrovin_input_error")
   expect_error(belrovin_read(NA_character_), "`text` must be the lines")
 })
 
@@ -81,8 +82,10 @@ test_that("report needs the input text of belrovin", {
   expect_error(report(design()), "needs a design read by belrovin_read")
 })
 
-test_that("plot draws every panel", {
+test_that("plot draws every panel and checks its targets", {
   grDevices::pdf(NULL)
   on.exit(grDevices::dev.off())
-  expect_invisible(plot(design(p = seq(0.1, 0.9, 0.1)), target = c(N = 0.1, YOUNG = 0.2)))
+  d <- design(p = seq(0.1, 0.9, 0.1))
+  expect_invisible(plot(d, target = c(N = 0.1, YOUNG = 0.2), main = "a design"))
+  expect_error(plot(d, target = 0.1), "positive numbers named N, PHI or YOUNG")
 })

@@ -4,26 +4,26 @@
 
 for (example in examples) {
   text <- read_bytes(fixture(paste0(example, ".txt")))
-  design <- belrovin_read(text)
+  read <- belrovin_read(text)
 
   test_that(paste("cv_table gives belrovin-plan's table:", example), {
-    expect_identical(as_table_text(cv_table(design)),
+    expect_identical(as_table_text(cv_table(read)),
                      read_table_text(fixture(paste0(example, ".csv"))))
-    expect_identical(as.data.frame(design), cv_table(design))
+    expect_identical(as.data.frame(read), cv_table(read))
   })
 
   test_that(paste("target_p gives belrovin-plan --target:", example), {
     targets <- strsplit(readLines(fixture(paste0(example, ".target"))), "[,=]")[[1]]
     limits <- as.list(as.numeric(targets[c(FALSE, TRUE)]))
     names(limits) <- targets[c(TRUE, FALSE)]
-    found <- do.call(target_p, c(list(design), limits))
+    found <- do.call(target_p, c(list(read), limits))
     expected <- read_table_text(fixture(paste0(example, ".target.csv")))
     expected$P[expected$P == "none"] <- "NA"
     expect_identical(as_table_text(found), expected)
   })
 
   test_that(paste("report gives belrovin's report byte for byte:", example), {
-    lines <- report(design)
+    lines <- report(read)
     expect_identical(paste0(lines, "\n", collapse = ""),
                      read_bytes(fixture(paste0(example, ".out"))))
   })
