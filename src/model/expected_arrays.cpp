@@ -73,27 +73,37 @@ bool buildExpectedArrays(WorkingSet& ws, float pgrid) {
       MA[I][I + 1] = FI * RA[I] * PS;
       MY[I][I + 1] = FY * RY[I] * PS;
     }
-    // Each later column of the row from the one before it; the columns of
-    // collected data stay as read.
-    for (std::int32_t J = std::max(I + 1, nper1); J < NPER; ++J) {
-      MY[I][J + 1] = FI * MY[I][J] * (1 - PS);
-      if (J == nper1) {
-        MA[I][J + 1] = MA[I][J] / ws.AVGP * FI * (1 - PS) * PS;
-      } else {
-        MA[I][J + 1] = FI * MA[I][J] * (1 - PS);
-      }
-    }
-    // The row's totals (in registers, from their reset value), then its part
-    // of the column totals.
+    // The row's totals, kept in registers from their reset value, and its
+    // part of the column totals take the columns in increasing order.
     double row_adult = RRA[I];
     double row_young = RRY[I];
-    for (std::int32_t J = I + 1; J <= NPER; ++J) {
-      row_adult = row_adult + MA[I][J];
-      row_young = row_young + MY[I][J];
+    const auto addToTotals = [&](std::int32_t J, double adult, double young) {
+      row_adult = row_adult + adult;
+      row_young = row_young + young;
+      MJ[J] = MJ[J] + adult + young;
+    };
+    // Each later column of the row from the one before it; the columns of
+    // collected data stay as read, and the adults' first column after them
+    // takes the average capture probability out.
+    std::int32_t first = std::max(I + 1, nper1);
+    if (first == nper1 && first < NPER) {
+      MY[I][first + 1] = FI * MY[I][first] * (1 - PS);
+      MA[I][first + 1] = MA[I][first] / ws.AVGP * FI * (1 - PS) * PS;
+      ++first;
+    }
+    first = std::min(first, NPER);  // collected data may reach beyond the design
+    for (std::int32_t J = I + 1; J <= first; ++J) addToTotals(J, MA[I][J], MY[I][J]);
+    double adult = MA[I][first];
+    double young = MY[I][first];
+    for (std::int32_t J = first + 1; J <= NPER; ++J) {
+      young = FI * young * (1 - PS);
+      adult = FI * adult * (1 - PS);
+      MY[I][J] = young;
+      MA[I][J] = adult;
+      addToTotals(J, adult, young);
     }
     RRA[I] = row_adult;
     RRY[I] = row_young;
-    for (std::int32_t J = I + 1; J <= NPER; ++J) MJ[J] = MJ[J] + MA[I][J] + MY[I][J];
     if (I + 1 <= nper1) continue;  // releases of period I+1 are collected data
     // Everything seen in period I+1 is released again as adults.
     RA[I + 1] = MJ[I + 1];
