@@ -307,3 +307,17 @@ TEST(ExpectedArrays, CollectedDataCoveringTheDesign) {
   EXPECT_EQ(ws.MJ[2], 35);
   EXPECT_EQ(ws.MJ[3], 25);
 }
+
+TEST(ExpectedArrays, CollectedDataBeyondTheDesignCountOnlyItsPeriods) {
+  Design d = kExample;
+  d.NPER = 2;
+  WorkingSet ws = makeWorkingSet(d);
+  setCollectedData(ws);
+  ws.AVGP = averageCaptureProbability(ws);
+  ASSERT_TRUE(buildExpectedArrays(ws, 0.5f));
+
+  EXPECT_EQ(ws.RRA[1], 30);
+  EXPECT_EQ(ws.RRY[1], 5);
+  EXPECT_EQ(ws.MJ[2], 35);
+  EXPECT_EQ(ws.MJ[3], 0);
+}
