@@ -36,7 +36,6 @@ constexpr auto kWholePowersOfTen = [] {
 // 2^52 rounds to a whole number, ties to even in the default rounding mode.
 constexpr double kTwoToThe52 = 4503599627370496.0;
 
-constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kHalfBits = std::bit_cast<std::uint64_t>(0.5);
 
 constexpr std::uint32_t kFreeFixedWidth = 20;
@@ -190,13 +189,15 @@ FixedFormat::FixedFormat(std::uint32_t w, std::uint32_t d, std::uint32_t l)
   if (narrow_whole) {
     // The field as often as it fits: one store writes a run of them.
     const std::uint32_t span = lead + width;
-    for (std::uint32_t sign = 0; sign < 2; ++sign) {
-      char room[3 * kFieldSlack];
-      for (std::uint32_t at = 0; at < kFieldSlack; at += span) {
-        editFixedExactly(writeBlanks(room + at, lead), sign ? -0.0 : 0.0, width, 0);
-      }
-      std::memcpy(zero_field[sign].data(), room, kFieldSlack);
+    char room[3 * kFieldSlack];
+    for (std::uint32_t at = 0; at < kFieldSlack; at += span) {
+      editFixedExactly(writeBlanks(room + at, lead), 0.0, width, 0);
     }
+    std::memcpy(zero_field.data(), room, kFieldSlack);
+    // Below one half less than the first whole number too wide, a positive
+    // value rounds to a whole number that fits; that half is exact, since
+    // the field has at most 15 digits.
+    whole_fits_below = std::bit_cast<std::uint64_t>(static_cast<double>(too_wide[0]) - 0.5);
   }
 }
 
@@ -210,59 +211,46 @@ struct FieldShape {
       : width(format.width),
         decimals(format.decimals),
         lead(format.lead),
+        span(format.lead + format.width),
         scale(format.scale),
         too_wide_positive(format.too_wide[0]),
         too_wide_negative(format.too_wide[1]),
         zero_positive(format.leading_zero[0]),
         zero_negative(format.leading_zero[1]),
-        zero_field_positive(format.zero_field[0].data()),
-        zero_field_negative(format.zero_field[1].data()) {}
+        zero_field(format.zero_field.data()),
+        whole_fits_below(format.whole_fits_below) {}
 
   std::uint32_t width, decimals, lead;
+  std::size_t span;  // lead and field
   double scale;
   std::uint64_t too_wide_positive, too_wide_negative;
   bool zero_positive, zero_negative;
-  const char* zero_field_positive;
-  const char* zero_field_negative;
+  const char* zero_field;
+  std::uint64_t whole_fits_below;
 };
 
 // The lead blanks and one Fw.d field. Where magnitude * 10^d, rounded to
 // `scaled`, lies below 2^52, the whole number nearest to the exact product
 // (ties to even) holds every digit of the field; anything else takes the
-// general conversion. kNarrowWhole: the format's narrow_whole, under which
-// the product is exact and a magnitude up to one half gives the zero field.
-template <bool kNarrowWhole>
-[[gnu::always_inline]] inline char* editFixedField(char* at, double value, FieldShape f) {
-  // The bits compare as the magnitude does: up to one half, no NaN.
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  const bool negative = (bits >> 63) != 0;
-  if (kNarrowWhole && (bits & ~kSignBit) <= kHalfBits) {
-    std::memcpy(at, negative ? f.zero_field_negative : f.zero_field_positive, kFieldSlack);
-    return at + f.lead + f.width;
-  }
+// general conversion.
+[[gnu::always_inline]] inline char* editFixedField(char* at, double value, const FieldShape& f) {
   char* const field = at + f.lead;
+  const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
-  const double scaled = kNarrowWhole ? magnitude : magnitude * f.scale;
+  const double scaled = magnitude * f.scale;
   if (!(scaled < kTwoToThe52)) {  // also NaN and infinities
     writeBlanks(at, f.lead);
     return editFixedExactly(field, value, f.width, f.decimals);
   }
   const double nearest = (scaled + kTwoToThe52) - kTwoToThe52;
   auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(nearest));
-  if (!kNarrowWhole && std::fabs(scaled - nearest) == 0.5) {
-    whole = nearestAtHalf(magnitude, f.scale, scaled, whole);
-  }
+  if (std::fabs(scaled - nearest) == 0.5) whole = nearestAtHalf(magnitude, f.scale, scaled, whole);
   if (whole >= (negative ? f.too_wide_negative : f.too_wide_positive)) {
     writeBlanks(at, f.lead);
     return writeAsterisks(field, f.width);
   }
-  if (kNarrowWhole) {
-    writeBlanks(at, kFieldSlack);  // lead and field are no wider
-  } else {
-    writeBlanks(at, f.lead + f.width);
-  }
-  char* digits = field + f.width;
-  if (!kNarrowWhole) digits = lowDigits(digits, whole, f.decimals);  // leaves the integer part
+  writeBlanks(at, f.lead + f.width);
+  char* digits = lowDigits(field + f.width, whole, f.decimals);  // leaves the integer part
   *--digits = '.';
   if (whole != 0) {
     digits = allDigits(digits, whole);
@@ -273,30 +261,73 @@ template <bool kNarrowWhole>
   return field + f.width;
 }
 
+// The same, kept out of the loop of a narrow whole format, where it is rare.
+[[gnu::noinline]] char* editUncommonField(char* at, double value, const FieldShape& f) {
+  return editFixedField(at, value, f);
+}
+
 // Whether a value rounds to a positive zero: its bits, sign included, are
 // those of one half or below.
 bool roundsToPositiveZero(std::uint64_t bits) { return bits <= kHalfBits; }
 
+// Lead blanks and field of a positive value whose bits lie below the
+// format's whole_fits_below, in a narrow whole format: the value is below
+// 2^52, so rounding it to a whole number is exact.
+char* editFittingWhole(char* at, double value, const FieldShape& f) {
+  const double nearest = (value + kTwoToThe52) - kTwoToThe52;
+  const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(nearest));
+  writeBlanks(at, kFieldSlack);  // lead and field are no wider
+  char* const end = at + f.span;
+  end[-1] = '.';
+  allDigits(end - 1, whole);
+  return end;
+}
+
+// Fields of a run of values. A narrow whole format writes a value that
+// rounds to a positive zero as a copy of its zero field, and those of a run
+// of such values (as in the empty part of a recapture array) four and then
+// two to a test; a positive value that fits takes the short path.
 template <bool kNarrowWhole>
 char* editFixedFields(char* at, std::span<const double> values, const FixedFormat& format) {
   const FieldShape shape(format);
-  const std::size_t span = format.lead + format.width;
+  const std::size_t span = shape.span;
   const std::size_t count = values.size();
   const auto bits = [&](std::size_t k) { return std::bit_cast<std::uint64_t>(values[k]); };
+  // Two zero fields at `to`.
+  const auto zeroPair = [&](char* to) {
+    std::memcpy(to, shape.zero_field, kFieldSlack);
+    if (2 * span > kFieldSlack) std::memcpy(to + span, shape.zero_field, kFieldSlack);
+  };
   std::size_t k = 0;
   while (k < count) {
-    // A run of values that round to a positive zero (as the empty part of a
-    // recapture array does), two to a test.
+    // The bits of four values or'ed together lie at or below those of one
+    // half only if each value's do.
+    for (; kNarrowWhole && k + 3 < count &&
+           roundsToPositiveZero(bits(k) | bits(k + 1) | bits(k + 2) | bits(k + 3));
+         k += 4) {
+      zeroPair(at);
+      zeroPair(at + 2 * span);
+      at += 4 * span;
+    }
     for (; kNarrowWhole && k + 1 < count && roundsToPositiveZero(std::max(bits(k), bits(k + 1)));
          k += 2) {
-      std::memcpy(at, shape.zero_field_positive, kFieldSlack);
-      if (2 * span > kFieldSlack) std::memcpy(at + span, shape.zero_field_positive, kFieldSlack);
+      zeroPair(at);
       at += 2 * span;
     }
     if (k == count) break;
-    // Then one field at a time up to the next such value.
+    // Then one field at a time up to the next value that rounds to a
+    // positive zero.
     do {
-      at = editFixedField<kNarrowWhole>(at, values[k], shape);
+      if (!kNarrowWhole) {
+        at = editFixedField(at, values[k], shape);
+      } else if (roundsToPositiveZero(bits(k))) {
+        std::memcpy(at, shape.zero_field, kFieldSlack);
+        at += span;
+      } else if (bits(k) < shape.whole_fits_below) {
+        at = editFittingWhole(at, values[k], shape);
+      } else {
+        at = editUncommonField(at, values[k], shape);
+      }
       ++k;
     } while (k < count && !(kNarrowWhole && roundsToPositiveZero(bits(k))));
   }

@@ -58,9 +58,12 @@ struct FixedFormat {
   std::array<bool, 2> leading_zero{};
   // No decimals, and a field of at least one column no wider with its lead
   // than kFieldSlack: then zero_field holds lead and field for a value that
-  // rounds to zero, without and with a sign, repeated as often as they fit.
+  // rounds to a positive zero, repeated as often as they fit, and a positive
+  // value whose bits lie below whole_fits_below rounds to a whole number
+  // that fits the field.
   bool narrow_whole = false;
-  std::array<std::array<char, kFieldSlack>, 2> zero_field{};
+  std::array<char, kFieldSlack> zero_field{};
+  std::uint64_t whole_fits_below = 0;
 };
 
 // Fw.d: correctly rounded to d decimals (ties to even), optional leading zero,

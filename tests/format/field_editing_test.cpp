@@ -77,6 +77,8 @@ TEST(EditFixed, NegativeValuesRoundingToZeroKeepTheirSign) {
 TEST(EditFixed, RoundsTheHeldValueTiesToEven) {
   expectFixed({
       {0.5, 5, 0, "   0."},
+      {std::nextafter(0.5, 1.0), 5, 0, "   1."},
+      {std::nextafter(9999.5, 0.0), 5, 0, "9999."},
       {1.5, 5, 0, "   2."},
       {2.5, 5, 0, "   2."},
       {11.5, 5, 0, "  12."},
@@ -99,6 +101,7 @@ TEST(EditFixed, TooWideGivesAsterisks) {
       {9.99995, 6, 4, "******"},  // rounds up to 10.0000
       {-10.0, 7, 4, "*******"},
       {9999.5, 5, 0, "*****"},
+      {9.5, 2, 0, "**"},
       {10000.0, 5, 0, "*****"},
       {-9999.0, 5, 0, "*****"},
       {100000.0, 7, 1, "*******"},
