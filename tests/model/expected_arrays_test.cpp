@@ -215,6 +215,16 @@ void setCollectedData(WorkingSet& ws) {
   ws.MY[2][3] = 3;
 }
 
+// The example design over `periods` periods, after the collected data.
+WorkingSet continuingCollectedData(std::int32_t periods) {
+  Design d = kExample;
+  d.NPER = periods;
+  WorkingSet ws = makeWorkingSet(d);
+  setCollectedData(ws);
+  ws.AVGP = averageCaptureProbability(ws);
+  return ws;
+}
+
 }  // namespace
 
 TEST(ExpectedArrays, AverageCaptureProbability) {
@@ -227,11 +237,7 @@ TEST(ExpectedArrays, AverageCaptureProbability) {
 }
 
 TEST(ExpectedArrays, ContinuationOfCollectedData) {
-  Design d = kExample;
-  d.NPER = 5;
-  WorkingSet ws = makeWorkingSet(d);
-  setCollectedData(ws);
-  ws.AVGP = averageCaptureProbability(ws);
+  WorkingSet ws = continuingCollectedData(5);
   const WorkingSet collected = ws;
   ASSERT_TRUE(buildExpectedArrays(ws, 0.5f));
 
@@ -287,11 +293,7 @@ TEST(ExpectedArrays, ContinuationOfCollectedData) {
 }
 
 TEST(ExpectedArrays, CollectedDataCoveringTheDesign) {
-  Design d = kExample;
-  d.NPER = 3;
-  WorkingSet ws = makeWorkingSet(d);
-  setCollectedData(ws);
-  ws.AVGP = averageCaptureProbability(ws);
+  WorkingSet ws = continuingCollectedData(3);
   const WorkingSet collected = ws;
   ASSERT_TRUE(buildExpectedArrays(ws, 0.5f));
 
@@ -309,11 +311,7 @@ TEST(ExpectedArrays, CollectedDataCoveringTheDesign) {
 }
 
 TEST(ExpectedArrays, CollectedDataBeyondTheDesignCountOnlyItsPeriods) {
-  Design d = kExample;
-  d.NPER = 2;
-  WorkingSet ws = makeWorkingSet(d);
-  setCollectedData(ws);
-  ws.AVGP = averageCaptureProbability(ws);
+  WorkingSet ws = continuingCollectedData(2);
   ASSERT_TRUE(buildExpectedArrays(ws, 0.5f));
 
   EXPECT_EQ(ws.RRA[1], 30);
