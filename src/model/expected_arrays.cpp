@@ -82,20 +82,21 @@ bool buildExpectedArrays(WorkingSet& ws, float pgrid) {
       row_young = row_young + young;
       MJ[J] = MJ[J] + adult + young;
     };
-    // Each later column of the row from the one before it; the columns of
-    // collected data stay as read, and the adults' first column after them
-    // takes the average capture probability out.
-    std::int32_t first = std::max(I + 1, nper1);
-    if (first == nper1 && first < NPER) {
-      MY[I][first + 1] = FI * MY[I][first] * (1 - PS);
-      MA[I][first + 1] = MA[I][first] / ws.AVGP * FI * (1 - PS) * PS;
-      ++first;
+    // The row's columns up to `from` are set: its first, those of collected
+    // data as read, and the adults' first column after them, which takes the
+    // average capture probability out. Each later column follows from the
+    // one before it.
+    std::int32_t from = std::max(I + 1, nper1);
+    if (from == nper1 && from < NPER) {
+      MY[I][from + 1] = FI * MY[I][from] * (1 - PS);
+      MA[I][from + 1] = MA[I][from] / ws.AVGP * FI * (1 - PS) * PS;
+      ++from;
     }
-    first = std::min(first, NPER);  // collected data may reach beyond the design
-    for (std::int32_t J = I + 1; J <= first; ++J) addToTotals(J, MA[I][J], MY[I][J]);
-    double adult = MA[I][first];
-    double young = MY[I][first];
-    for (std::int32_t J = first + 1; J <= NPER; ++J) {
+    from = std::min(from, NPER);  // collected data may reach beyond the design
+    for (std::int32_t J = I + 1; J <= from; ++J) addToTotals(J, MA[I][J], MY[I][J]);
+    double adult = MA[I][from];
+    double young = MY[I][from];
+    for (std::int32_t J = from + 1; J <= NPER; ++J) {
       young = FI * young * (1 - PS);
       adult = FI * adult * (1 - PS);
       MY[I][J] = young;
