@@ -1,12 +1,27 @@
 #include "model/block.h"
 
-#include "model/estimates.h"
 #include "model/expected_arrays.h"
-#include "model/precision.h"
 
-bool runBlock(WorkingSet& ws, float pgrid) {
-  if (!buildExpectedArrays(ws, pgrid)) return false;
-  computeEstimates(ws);
-  computePrecision(ws);
+bool runBlock(const Design& design, double N, float P, Block& block) {
+  block.N = N;
+  block.P = static_cast<double>(P);
+  if (!fillExpectedData(design, N, P, block.data)) return false;
+  estimate(design, block.data, block.estimates);
+  assessPrecision(design, block.data, block.estimates, block.precision);
   return true;
+}
+
+void SavedYoungSurvival::reset() {
+  phiy.fill(kNotComputed);
+  sefy.fill(kNotComputed);
+  cvfy.fill(kNotComputed);
+}
+
+void SavedYoungSurvival::keep(const Design& design, const Block& block) {
+  for (std::int32_t J = 1; J <= design.NPM2; ++J) {
+    if (!(block.data.RY[J] > 0)) continue;
+    phiy[J] = block.estimates.phiy[J];
+    sefy[J] = block.precision.sefy[J];
+    cvfy[J] = block.precision.cvfy[J];
+  }
 }

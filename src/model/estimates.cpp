@@ -1,23 +1,14 @@
 #include "model/estimates.h"
 
-void computeEstimates(WorkingSet& ws) {
-  const double N = ws.N;
-  const double PS = ws.par.PS;
-  const std::int32_t NPM1 = ws.NPM1;
-  const std::int32_t NPM2 = ws.NPM2;
-  const auto& RA = ws.RA;
-  const auto& RY = ws.RY;
-  const auto& RRA = ws.RRA;
-  const auto& RRY = ws.RRY;
-  const auto& MJ = ws.MJ;
-  auto& Z = ws.Z;
-  auto& ADFRAC = ws.ADFRAC;
-  auto& EXPM = ws.EXPM;
-  auto& NHAT = ws.NHAT;
-  auto& PHI = ws.PHI;
-  auto& NSURV = ws.NSURV;
-  auto& BSURV = ws.BSURV;
+void estimate(const Design& design, const BlockData& data, Estimates& est) {
+  const std::int32_t NPM1 = design.NPM1;
+  const std::int32_t NPM2 = design.NPM2;
+  const auto& [MA, MY, RA, RY, RRA, RRY, MJ, NSAMP, PSAMP] = data;
+  auto& [Z, ADFRAC, EXPM, NHAT, PHI, phiy, NSURV, BSURV, SUMPHI, SUMFY, SUMN] = est;
 
+  SUMPHI = design.IGEO ? 1 : 0;
+  SUMFY = 0;
+  SUMN = 0;
   Z[1] = 0;
   EXPM[1] = 0;
   for (std::int32_t I = 2; I <= NPM1; ++I) {
@@ -27,15 +18,16 @@ void computeEstimates(WorkingSet& ws) {
     const double T = RRA[I] * MJ[I] + RA[I] * Z[I];  // RRA(I) * EXPM(I)
     PHI[I - 1] = RRA[I - 1] * T / (RA[I - 1] * RRA[I] * (MJ[I] + Z[I]));
     if (RY[I - 1] > 0) {
-      ws.phiy[I - 1] = RRY[I - 1] * T / (RY[I - 1] * RRA[I] * (MJ[I] + Z[I]));
-      ws.SUMFY = ws.SUMFY + ws.phiy[I - 1];
+      phiy[I - 1] = RRY[I - 1] * T / (RY[I - 1] * RRA[I] * (MJ[I] + Z[I]));
+      SUMFY = SUMFY + phiy[I - 1];
     }
-    NHAT[I] = N * EXPM[I] * PS / MJ[I];
-    ws.SUMN = ws.SUMN + NHAT[I];
-    if (ws.IGEO) {
-      ws.SUMPHI = ws.SUMPHI * PHI[I - 1];
+    // N * EXPM(I) * PS / MJ(I) with the adults sampled as N and PS.
+    NHAT[I] = NSAMP[I] * EXPM[I] * PSAMP[I] / MJ[I];
+    SUMN = SUMN + NHAT[I];
+    if (design.IGEO) {
+      SUMPHI = SUMPHI * PHI[I - 1];
     } else {
-      ws.SUMPHI = ws.SUMPHI + PHI[I - 1];
+      SUMPHI = SUMPHI + PHI[I - 1];
     }
   }
   if (NPM1 < 2) return;  // no period estimated: no cohorts either

@@ -1,64 +1,45 @@
 #include "model/expected_arrays.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstddef>
 
 #include "model/integer_power.h"
 
-double averageCaptureProbability(const WorkingSet& ws) {
-  const std::int32_t nper1 = ws.nper1;
-  if (nper1 < 2) return std::numeric_limits<double>::quiet_NaN();  // no release period before
-  double sum = 0;
-  for (std::int32_t i = 1; i <= nper1 - 1; ++i) sum = sum + ws.MA[i][nper1];
-  return sum / ws.RA[nper1 - 1] / ws.par.FI;
-}
-
 namespace {
 
-// Running sums of the estimates and their precision.
-void resetAccumulators(WorkingSet& ws) {
-  ws.SUMPHI = 0;
-  if (ws.IGEO) ws.SUMPHI = 1;
-  ws.SUMFY = 0;
-  ws.SUMN = 0;
-  ws.NFY = 0;
-  ws.SVPHI = 0;
-  ws.SVFY = 0;
-  ws.SVN = 0;
+// Rows 1..nper1 up to column nper1 and the releases 1..nper1.
+void copyCollectedData(const CollectedData& c, BlockData& data) {
+  const auto count = static_cast<std::size_t>(c.nper1 + 1);
+  for (std::int32_t i = 1; i <= c.nper1; ++i) {
+    std::copy_n(c.MA[i].begin(), count, data.MA[i].begin());
+    std::copy_n(c.MY[i].begin(), count, data.MY[i].begin());
+  }
+  std::copy_n(c.RA.begin(), count, data.RA.begin());
+  std::copy_n(c.RY.begin(), count, data.RY.begin());
 }
 
 }  // namespace
 
-bool buildExpectedArrays(WorkingSet& ws, float pgrid) {
-  ParameterSet& par = ws.par;
+bool fillExpectedData(const Design& design, double N, float pgrid, BlockData& data) {
+  const ParameterSet& par = design.par;
   const std::int32_t NPER = par.NPER;
-  const std::int32_t NBET = par.NBET;
-  const std::int32_t nper1 = ws.nper1;
+  const std::int32_t NBET = design.NBET;
+  const std::int32_t nper1 = design.nper1();
   const double FI = par.FI;
   const double FY = par.FY;
-  const double N = ws.N;
-  const double NY = ws.NY;
+  const double NY = N * par.PRPNY;
+  const double P = static_cast<double>(pgrid);
+  const double PY = par.PRPPC * P;
+  const double PS = design.ALLCAP ? P : par.PS;
 
-  ws.P = static_cast<double>(pgrid);
-  ws.PY = par.PRPPC * ws.P;
-  const double P = ws.P;
-  const double PY = ws.PY;
-  resetAccumulators(ws);
-  if (ws.ALLCAP > 0) par.PS = P;
-  const double PS = par.PS;
-
-  auto& MA = ws.MA;
-  auto& MY = ws.MY;
-  auto& RA = ws.RA;
-  auto& RY = ws.RY;
-  auto& RRA = ws.RRA;
-  auto& RRY = ws.RRY;
-  auto& MJ = ws.MJ;
-
+  auto& [MA, MY, RA, RY, RRA, RRY, MJ, NSAMP, PSAMP] = data;
+  copyCollectedData(design.collected, data);
   for (std::int32_t i = 1; i <= NPER; ++i) {
     RRA[i] = 0;
     RRY[i] = 0;
     MJ[i] = 0;
+    NSAMP[i] = N;
+    PSAMP[i] = PS;
   }
   if (nper1 == 0) {
     RA[1] = P * N;
@@ -68,7 +49,7 @@ bool buildExpectedArrays(WorkingSet& ws, float pgrid) {
   double CORR = P * N * P * integerPower(FI, NBET) + NY * PY * P * FY * integerPower(FI, NBET - 1);
   double CINC = CORR;
 
-  for (std::int32_t I = 1; I <= ws.NPM1; ++I) {
+  for (std::int32_t I = 1; I <= design.NPM1; ++I) {
     if (I >= nper1) {
       MA[I][I + 1] = FI * RA[I] * PS;
       MY[I][I + 1] = FY * RY[I] * PS;
@@ -89,7 +70,7 @@ bool buildExpectedArrays(WorkingSet& ws, float pgrid) {
     std::int32_t from = std::max(I + 1, nper1);
     if (from == nper1 && from < NPER) {
       MY[I][from + 1] = FI * MY[I][from] * (1 - PS);
-      MA[I][from + 1] = MA[I][from] / ws.AVGP * FI * (1 - PS) * PS;
+      MA[I][from + 1] = MA[I][from] / design.AVGP * FI * (1 - PS) * PS;
       ++from;
     }
     from = std::min(from, NPER);  // collected data may reach beyond the design
@@ -109,7 +90,7 @@ bool buildExpectedArrays(WorkingSet& ws, float pgrid) {
     // Everything seen in period I+1 is released again as adults.
     RA[I + 1] = MJ[I + 1];
     RY[I + 1] = 0;
-    if (ws.ALLCAP > 0) {
+    if (design.ALLCAP) {
       RA[I + 1] = P * N;
       RY[I + 1] = NY * PY;
       if (MJ[I + 1] > RA[I + 1]) return false;  // col>rel

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "model/working_set.h"
+#include "model/parameters.h"
+#include "model/periods.h"
 
 struct ParameterGrids {
   std::array<float, kMaxPeriods + 2> NGRID{};  // entries 1..36

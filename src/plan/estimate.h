@@ -7,7 +7,7 @@
 #include <limits>
 #include <string_view>
 
-#include "model/working_set.h"
+#include "model/block.h"
 
 enum class Estimate : std::size_t { AdultSurvival, YoungSurvival, PopulationSize };
 
@@ -35,16 +35,16 @@ inline constexpr PerEstimate<EstimateNames> kEstimateNames = {{
 
 inline const EstimateNames& names(Estimate e) { return kEstimateNames[index(e)]; }
 
-// CVPHIM, CVFYM or CVNM of the block just run. The young mean exists only in
-// the two-age model; otherwise it is a NaN.
-inline double meanCV(const WorkingSet& ws, Estimate e) {
+// CVPHIM, CVFYM or CVNM of a block. The young mean exists only in the
+// two-age model; otherwise it is a NaN.
+inline double meanCV(const Precision& prec, Estimate e) {
   switch (e) {
     case Estimate::AdultSurvival:
-      return ws.CVPHIM;
+      return prec.CVPHIM;
     case Estimate::YoungSurvival:
-      return ws.par.PRPNY > 0 ? ws.CVFYM : std::numeric_limits<double>::quiet_NaN();
+      return prec.CVFYM;
     case Estimate::PopulationSize:
-      return ws.CVNM;
+      return prec.CVNM;
   }
   return std::numeric_limits<double>::quiet_NaN();
 }

@@ -21,8 +21,8 @@ void writeOut(std::ostream& out, OutputBuffer& text) {
   text.clear();
 }
 
-std::string describeDesign(const WorkingSet& ws) {
-  const ParameterSet& par = ws.par;
+std::string describeDesign(const Design& design) {
+  const ParameterSet& par = design.par;
   CsvRoom room;
   std::string text = par.PRPNY > 0 ? "two-age model" : "one-age model";
   auto add = [&](std::string_view name, auto value) {
@@ -32,32 +32,32 @@ std::string describeDesign(const WorkingSet& ws) {
     text += csvText(room, value);
   };
   add("NPER", par.NPER);
-  if (ws.ALLCAP > 0) {
+  if (design.ALLCAP) {
     text += ", all sampling by capture";
   } else {
     add("NBET", par.NBET);
   }
   add("FI", par.FI);
-  if (ws.ALLCAP <= 0) add("PS", par.PS);
+  if (!design.ALLCAP) add("PS", par.PS);
   if (par.PRPNY > 0) {
     add("PRPNY", par.PRPNY);
     add("FY", par.FY);
     add("PRPPC", par.PRPPC);
   }
-  text += ws.IGEO ? ", geometric mean" : ", arithmetic mean";
-  if (ws.nper1 > 0) {
+  text += design.IGEO ? ", geometric mean" : ", arithmetic mean";
+  if (design.nper1() > 0) {
     text += ", ";
-    text += csvText(room, ws.nper1);
+    text += csvText(room, design.nper1());
     text += " periods of previously collected data";
   }
   return text;
 }
 
-ChartData startChart(const WorkingSet& ws, const PlanOptions& options) {
+ChartData startChart(const Design& design, const PlanOptions& options) {
   ChartData chart;
-  chart.subtitle = describeDesign(ws);
+  chart.subtitle = describeDesign(design);
   chart.panels.push_back(Estimate::AdultSurvival);
-  if (ws.par.PRPNY > 0) chart.panels.push_back(Estimate::YoungSurvival);
+  if (design.twoAge()) chart.panels.push_back(Estimate::YoungSurvival);
   chart.panels.push_back(Estimate::PopulationSize);
   chart.targets = options.targets;
   return chart;
@@ -66,25 +66,24 @@ ChartData startChart(const WorkingSet& ws, const PlanOptions& options) {
 // Every block of the line's grids, as the report runs them: the tidy table
 // to `out` (when `table`) and the chart's points (when `chart`). A block that
 // fails the marked-versus-released check ends the run as in belrovin.
-void runGrid(WorkingSet& ws, const ParameterGrids& grids, bool table, ChartData* chart,
+void runGrid(const Design& design, const ParameterGrids& grids, bool table, ChartData* chart,
              std::ostream& out) {
   OutputBuffer text;
   if (table) appendTidyHeader(text);
   if (chart) chart->P.assign(grids.blocks().begin(), grids.blocks().end());
-  float page_N = 0;
+  const auto block = std::make_unique<Block>();
   const bool passed = forEachBlock(
-      ws, grids.pages(), grids.blocks(),
+      design, grids.pages(), grids.blocks(), *block,
       [&](float N) {
         if (!out) return false;  // reported by the caller; no use computing further pages
-        page_N = N;
         if (chart) chart->lines.push_back({N, {}});
         return true;
       },
-      [&](float P) {
-        if (table) appendTidyRows(text, ws, page_N, P);
+      [&](float N, float P, const Block& done) {
+        if (table) appendTidyRows(text, design, done, N, P);
         if (chart) {
           auto& point = chart->lines.back().cv.emplace_back();
-          for (Estimate e : kEstimates) point[index(e)] = meanCV(ws, e);
+          for (Estimate e : kEstimates) point[index(e)] = meanCV(done.precision, e);
         }
         writeOut(out, text);
       });
@@ -94,41 +93,40 @@ void runGrid(WorkingSet& ws, const ParameterGrids& grids, bool table, ChartData*
   }
 }
 
-void runTargets(WorkingSet& ws, const ParameterGrids& grids, const Targets& targets,
+void runTargets(const Design& design, const ParameterGrids& grids, const Targets& targets,
                 std::ostream& out) {
   OutputBuffer text;
   appendTargetHeader(text, targets);
-  forEachPage(ws, grids.pages(), [&](float N) {
-    if (!out) return false;
-    appendTargetRow(text, targets, N, scanForTargets(ws, targets));
+  const auto block = std::make_unique<Block>();
+  for (const float N : grids.pages()) {
+    if (!out) return;
+    appendTargetRow(text, targets, N, scanForTargets(design, N, targets, *block));
     writeOut(out, text);
-    return true;
-  });
+  }
 }
 
 void writeChart(const std::string& file, const ChartData& chart) {
   std::ofstream svg(file, std::ios::binary);
   svg << renderChart(chart);
   svg.close();
-  if (!svg) throw Stop{kExitOutputFailed, "belrovin-plan: cannot write " + file};
+  if (!svg) throw Stop{kExitOutputFailed, "cannot write " + file};
 }
 
 void plan(const PlanOptions& options, std::istream& in, std::ostream& out) {
-  const auto ws = std::make_unique<WorkingSet>();
-  if (!readDesign(in, *ws)) return;
+  const auto design = readDesign(in);
+  if (!design) return;
   if (options.targets && options.targets->named[index(Estimate::YoungSurvival)] &&
-      !(ws->par.PRPNY > 0)) {
-    throw Stop{kExitBadInput,
-               "belrovin-plan: a YOUNG target needs the two-age model (PRPNY above 0)"};
+      !design->twoAge()) {
+    throw Stop{kExitBadInput, "a YOUNG target needs the two-age model (PRPNY above 0)"};
   }
-  const ParameterGrids grids = buildGrids(ws->par);
+  const ParameterGrids grids = buildGrids(design->par);
 
-  if (options.targets) runTargets(*ws, grids, *options.targets, out);
+  if (options.targets) runTargets(*design, grids, *options.targets, out);
   const bool table = options.table || (!options.targets && options.chart_file.empty());
   std::optional<ChartData> chart;
-  if (!options.chart_file.empty()) chart = startChart(*ws, options);
+  if (!options.chart_file.empty()) chart = startChart(*design, options);
   if (!table && !chart) return;
-  runGrid(*ws, grids, table, chart ? &*chart : nullptr, out);
+  runGrid(*design, grids, table, chart ? &*chart : nullptr, out);
   if (chart && out) writeChart(options.chart_file, *chart);
 }
 

@@ -50,25 +50,24 @@ std::optional<Targets> parseTargets(std::string_view text, std::string& problem)
   return targets;
 }
 
-bool meetsTargets(const WorkingSet& ws, const Targets& targets) {
+bool meetsTargets(const Precision& prec, const Targets& targets) {
   for (Estimate e : kEstimates) {
-    if (targets.named[index(e)] && !(meanCV(ws, e) <= targets.limit[index(e)])) return false;
+    if (targets.named[index(e)] && !(meanCV(prec, e) <= targets.limit[index(e)])) return false;
   }
   return true;
 }
 
-TargetResult scanForTargets(WorkingSet& ws, const Targets& targets) {
+TargetResult scanForTargets(const Design& design, float N, const Targets& targets, Block& block) {
   TargetResult result;
   for (int k = 1; k <= kScanSteps; ++k) {
-    // The saved arrays are the only values a block can take from an earlier one.
-    ws.phiy = notComputedVector();
-    ws.sefy = notComputedVector();
-    ws.cvfy = notComputedVector();
     const float P = scanProbability(k);
-    if (!runBlock(ws, P) || !meetsTargets(ws, targets)) continue;
+    if (!runBlock(design, static_cast<double>(N), P, block) ||
+        !meetsTargets(block.precision, targets)) {
+      continue;
+    }
     result.reached = true;
     result.P = P;
-    for (Estimate e : kEstimates) result.cv[index(e)] = meanCV(ws, e);
+    for (Estimate e : kEstimates) result.cv[index(e)] = meanCV(block.precision, e);
     break;
   }
   return result;

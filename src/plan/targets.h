@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "format/output_buffer.h"
-#include "model/working_set.h"
 #include "plan/estimate.h"
 
 struct Targets {
@@ -32,15 +31,14 @@ struct TargetResult {
   PerEstimate<double> cv{};  // the mean CVs at P
 };
 
-// Every named mean CV of the block just run at or below its limit (a NaN is not).
-bool meetsTargets(const WorkingSet& ws, const Targets& targets);
+// Every named mean CV of a block at or below its limit (a NaN is not).
+bool meetsTargets(const Precision& prec, const Targets& targets);
 
-// For the page's N (startPage done): the first P of the scan at which the
-// design meets the targets. Every P is tried in turn from the smallest, so
-// nothing is assumed about how the CVs change with P; a P that fails the
-// marked-versus-released check does not meet them. Each block starts with
-// the saved young-survival arrays as at the start of a run.
-TargetResult scanForTargets(WorkingSet& ws, const Targets& targets);
+// For the population size N: the first P of the scan at which the design
+// meets the targets, run in `block`. Every P is tried in turn from the
+// smallest, so nothing is assumed about how the CVs change with P; a P that
+// fails the marked-versus-released check does not meet them.
+TargetResult scanForTargets(const Design& design, float N, const Targets& targets, Block& block);
 
 // N,P and a column for each named estimate (in the order of Estimate).
 void appendTargetHeader(OutputBuffer& out, const Targets& targets);

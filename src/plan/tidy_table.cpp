@@ -10,34 +10,40 @@ namespace {
 
 constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
 
-double smallestMarkedSeen(const WorkingSet& ws) {
+double smallestMarkedSeen(const Design& design, const PeriodVector& MJ) {
   double smallest = kNA;
-  for (std::int32_t j = 2; j <= ws.par.NPER; ++j) {
-    if (std::isnan(ws.MJ[j])) return kNA;
-    if (j == 2 || ws.MJ[j] < smallest) smallest = ws.MJ[j];
+  for (std::int32_t j = 2; j <= design.par.NPER; ++j) {
+    if (std::isnan(MJ[j])) return kNA;
+    if (j == 2 || MJ[j] < smallest) smallest = MJ[j];
   }
   return smallest;
 }
 
 }  // namespace
 
-BlockTable::BlockTable(const WorkingSet& ws) : min_MJ_(smallestMarkedSeen(ws)) {
+BlockTable::BlockTable(const Design& design, const Block& block)
+    : min_MJ_(smallestMarkedSeen(design, block.data.MJ)) {
+  const Precision& prec = block.precision;
   const std::string_view adult = names(Estimate::AdultSurvival).table;
-  add(adult, 0, meanCV(ws, Estimate::AdultSurvival));
-  for (std::int32_t J = 1; J <= ws.NPM2; ++J) add(adult, J, ws.CVPHI[J]);
+  add(adult, 0, meanCV(prec, Estimate::AdultSurvival));
+  for (std::int32_t J = 1; J <= design.NPM2; ++J) add(adult, J, prec.CVPHI[J]);
 
-  if (ws.par.PRPNY > 0) {
+  if (design.twoAge()) {
     const std::string_view young = names(Estimate::YoungSurvival).table;
-    add(young, 0, meanCV(ws, Estimate::YoungSurvival));
-    // cvfy(J) is this block's own only where it released young in period J.
-    for (std::int32_t J = 1; J <= ws.NPM2; ++J) add(young, J, ws.RY[J] > 0 ? ws.cvfy[J] : kNA);
+    add(young, 0, meanCV(prec, Estimate::YoungSurvival));
+    // A block has a young CV only where it released young in period J.
+    for (std::int32_t J = 1; J <= design.NPM2; ++J) {
+      add(young, J, block.data.RY[J] > 0 ? prec.cvfy[J] : kNA);
+    }
   }
 
   const std::string_view population = names(Estimate::PopulationSize).table;
-  add(population, 0, meanCV(ws, Estimate::PopulationSize));
-  for (std::int32_t J = 2; J <= ws.NPM1; ++J) add(population, J, ws.CVN[J]);
+  add(population, 0, meanCV(prec, Estimate::PopulationSize));
+  for (std::int32_t J = 2; J <= design.NPM1; ++J) add(population, J, prec.CVN[J]);
 
-  for (std::int32_t J = 2; J <= ws.NPM1; ++J) add("expected_marked", J, ws.EXPM[J]);
+  for (std::int32_t J = 2; J <= design.NPM1; ++J) {
+    add("expected_marked", J, block.estimates.EXPM[J]);
+  }
 }
 
 void BlockTable::add(std::string_view estimate, std::int32_t period, double value) {
@@ -46,8 +52,9 @@ void BlockTable::add(std::string_view estimate, std::int32_t period, double valu
 
 void appendTidyHeader(OutputBuffer& out) { out.append("N,P,estimate,period,value,min_MJ\n"); }
 
-void appendTidyRows(OutputBuffer& out, const WorkingSet& ws, float N, float P) {
-  const BlockTable table(ws);
+void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block, float N,
+                    float P) {
+  const BlockTable table(design, block);
   CsvRoom N_room, P_room, min_MJ_room, room;
   const std::string_view N_text = csvText(N_room, N);
   const std::string_view P_text = csvText(P_room, P);

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "format/output_buffer.h"
-#include "model/working_set.h"
+#include "model/block.h"
 
 struct TableRow {
   std::string_view estimate;  // adult_survival, young_survival, population_size, expected_marked
@@ -17,7 +17,7 @@ struct TableRow {
   double value;               // NaN where the table has NA
 };
 
-// The rows of the block just run: adult_survival (mean, intervals 1..NPM2),
+// The rows of a block: adult_survival (mean, intervals 1..NPM2),
 // young_survival (two-age model only: mean, intervals 1..NPM2),
 // population_size (mean, periods 2..NPM1) and expected_marked (periods
 // 2..NPM1). A value that is not finite, or the CV of an interval without
@@ -26,7 +26,7 @@ struct TableRow {
 // for it then, and where it is not finite).
 class BlockTable {
  public:
-  explicit BlockTable(const WorkingSet& ws);
+  BlockTable(const Design& design, const Block& block);
 
   std::span<const TableRow> rows() const { return {rows_.data(), size_}; }
   double minMarkedSeen() const { return min_MJ_; }
@@ -42,5 +42,5 @@ class BlockTable {
 // N,P,estimate,period,value,min_MJ
 void appendTidyHeader(OutputBuffer& out);
 
-// The rows of the block just run for the grid values N and P, as CSV.
-void appendTidyRows(OutputBuffer& out, const WorkingSet& ws, float N, float P);
+// The rows of a block for the grid values N and P, as CSV.
+void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block, float N, float P);

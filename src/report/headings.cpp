@@ -1,5 +1,7 @@
 #include "report/headings.h"
 
+#include "report/array_lines.h"
+
 namespace {
 
 // Templates are parsed once, when the program starts.
@@ -33,8 +35,6 @@ const FormatTemplate kCollectedAdultHeading =
     FormatTemplate::parse(R"((/41H PREVIOUSLY COLLECTED ADULT DATA - M(i,j)))");
 const FormatTemplate kCollectedYoungHeading =
     FormatTemplate::parse(R"((/41H PREVIOUSLY COLLECTED YOUNG DATA - M(i,j)))");
-const FormatTemplate kCollectedRow = FormatTemplate::parse(R"((20F5.0))");
-const FormatTemplate kCollectedReleases = FormatTemplate::parse(R"((/20F5.0))");
 
 const FormatTemplate kHeaderYears = FormatTemplate::parse(
     R"(('  ADULT'/'   CAPT',34X,'YEAR',                            24X/'   PROB            MEAN',1X,15(3X,i4)))");
@@ -45,8 +45,8 @@ const FormatTemplate kHeaderUnderline =
 void printCollectedArray(RecordWriter& writer, const PeriodArray& M, const PeriodVector& R,
                          std::int32_t nper1) {
   for (std::int32_t I = 1; I <= nper1; ++I)
-    writer.write(kCollectedRow, periods(M[I], I + 1, nper1));
-  writer.write(kCollectedReleases, periods(R, 1, nper1));
+    writeArrayLine(writer, periods(M[I], I + 1, nper1));
+  writeArrayLineAfterBlank(writer, periods(R, 1, nper1));
 }
 
 }  // namespace
@@ -56,45 +56,50 @@ void printDescription(RecordWriter& writer) {
   writer.write(kDescriptionModels);
 }
 
-void printPageHeading(RecordWriter& writer, const WorkingSet& ws, std::int32_t& ipage) {
-  const ParameterSet& par = ws.par;
+void printPageHeading(RecordWriter& writer, const Design& design, double N, std::int32_t& ipage) {
+  const ParameterSet& par = design.par;
   const OutputValue page[] = {ipage};
+  // Two tests, not one with an else: a NaN PRPNY prints neither title.
   if (par.PRPNY > 0) writer.write(kTitleTwoAge, page);
   if (par.PRPNY <= 0) writer.write(kTitleOneAge, page);
   ipage = 1;
 
   const OutputValue nper[] = {par.NPER};
   writer.write(kEchoPeriods, nper);
-  const OutputValue adults[] = {ws.N, par.FI};
+  const OutputValue adults[] = {N, par.FI};
   writer.write(kEchoAdults, adults);
-  if (ws.ALLCAP <= 0) {
+  if (!design.ALLCAP) {
     const OutputValue sighting[] = {par.PS};
     writer.write(kEchoSighting, sighting);
   }
-  if (par.PRPNY > 0) {
-    const OutputValue young[] = {ws.NY, par.FY, par.PRPPC};
+  if (design.twoAge()) {
+    const OutputValue young[] = {N * par.PRPNY, par.FY, par.PRPPC};
     writer.write(kEchoYoung, young);
   }
-  if (ws.ALLCAP <= 0) {
+  if (design.ALLCAP) {
+    writer.write(kEchoAllCapture);
+  } else {
     const OutputValue spacing[] = {par.NBET};
     writer.write(kEchoResighting, spacing);
   }
-  if (ws.ALLCAP > 0) writer.write(kEchoAllCapture);
-  writer.write(ws.IGEO ? kMeanGeometric : kMeanArithmetic);
+  writer.write(design.IGEO ? kMeanGeometric : kMeanArithmetic);
 
-  if (ws.nper1 > 0) {
+  const CollectedData& collected = design.collected;
+  if (collected.nper1 > 0) {
     writer.write(kCollectedAdultHeading);
-    printCollectedArray(writer, ws.MA, ws.RA, ws.nper1);
-    const OutputValue average[] = {std::string_view("AVG P="), ws.AVGP};
+    printCollectedArray(writer, collected.MA, collected.RA, collected.nper1);
+    const OutputValue average[] = {std::string_view("AVG P="), design.AVGP};
     writer.writeFree(average);
     writer.write(kCollectedYoungHeading);
-    printCollectedArray(writer, ws.MY, ws.RY, ws.nper1);
+    printCollectedArray(writer, collected.MY, collected.RY, collected.nper1);
   }
 
   ValueList values;
-  for (std::int32_t year = 1; year <= ws.NPM1; ++year) values.push(year);
+  for (std::int32_t year = 1; year <= design.NPM1; ++year) values.push(year);
   writer.write(kHeaderYears, values);
   values.clear();
-  for (std::int32_t piece = 1; piece <= ws.NPM1; ++piece) values.push(std::string_view(" ______"));
+  for (std::int32_t piece = 1; piece <= design.NPM1; ++piece) {
+    values.push(std::string_view(" ______"));
+  }
   writer.write(kHeaderUnderline, values);
 }

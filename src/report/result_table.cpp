@@ -1,13 +1,13 @@
 #include "report/result_table.h"
 
+#include "report/array_lines.h"
+
 namespace {
 
 const FormatTemplate kCombinedAdultHeading =
     FormatTemplate::parse(R"((/41H            COMBINED  ADULT DATA - M(i,j)))");
 const FormatTemplate kCombinedYoungHeading =
     FormatTemplate::parse(R"((/41H            COMBINED  YOUNG DATA - M(i,j)))");
-const FormatTemplate kArrayLine = FormatTemplate::parse(R"((20F5.0))");
-const FormatTemplate kColumnTotals = FormatTemplate::parse(R"((/20F5.0))");
 
 const FormatTemplate kAdultSurvivalRow =
     FormatTemplate::parse(R"((/1X,F6.3,' CV(PHI) ',F7.4,2X,(15(1X,F6.4))))");
@@ -25,44 +25,46 @@ void printArrayRows(RecordWriter& writer, const PeriodArray& M, const PeriodVect
     values.clear();
     values.append(periods(M[I], 1, NPER));
     values.push(row_total[I]);
-    writer.write(kArrayLine, values);
+    writeArrayLine(writer, values);
   }
 }
 
 }  // namespace
 
-void printCombinedArrays(RecordWriter& writer, const WorkingSet& ws) {
-  if (ws.par.PRT <= 0) return;
-  const std::int32_t NPER = ws.par.NPER;
+void printCombinedArrays(RecordWriter& writer, const Design& design, const BlockData& data) {
+  if (design.par.PRT <= 0) return;
+  const std::int32_t NPER = design.par.NPER;
   writer.write(kCombinedAdultHeading);
-  printArrayRows(writer, ws.MA, ws.RRA, NPER);
-  writer.write(kColumnTotals, periods(ws.MJ, 1, NPER));
-  writer.write(kArrayLine, periods(ws.RA, 1, NPER));
-  if (ws.RY[1] + ws.RY[2] > 0) {
+  printArrayRows(writer, data.MA, data.RRA, NPER);
+  writeArrayLineAfterBlank(writer, periods(data.MJ, 1, NPER));
+  writeArrayLine(writer, periods(data.RA, 1, NPER));
+  if (data.RY[1] + data.RY[2] > 0) {
     writer.write(kCombinedYoungHeading);
-    printArrayRows(writer, ws.MY, ws.RRY, NPER);
-    writer.write(kArrayLine, periods(ws.RY, 1, NPER));
+    printArrayRows(writer, data.MY, data.RRY, NPER);
+    writeArrayLine(writer, periods(data.RY, 1, NPER));
   }
 }
 
-void printResultRows(RecordWriter& writer, const WorkingSet& ws) {
+void printResultRows(RecordWriter& writer, const Design& design, const Block& block,
+                     const SavedYoungSurvival& young) {
+  const Precision& prec = block.precision;
   RealList values;
-  values.push(ws.P);
-  values.push(ws.CVPHIM);
-  values.append(periods(ws.CVPHI, 1, ws.NPM2));
+  values.push(block.P);
+  values.push(prec.CVPHIM);
+  values.append(periods(prec.CVPHI, 1, design.NPM2));
   writer.write(kAdultSurvivalRow, values);
 
-  if (ws.par.PRPNY > 0) {
+  if (design.twoAge()) {
     values.clear();
-    values.push(ws.CVFYM);
-    values.append(periods(ws.cvfy, 1, ws.NPM2));
+    values.push(prec.CVFYM);
+    values.append(periods(young.cvfy, 1, design.NPM2));
     writer.write(kYoungSurvivalRow, values);
   }
 
   values.clear();
-  values.push(ws.CVNM);
-  values.append(periods(ws.CVN, 2, ws.NPM1));
+  values.push(prec.CVNM);
+  values.append(periods(prec.CVN, 2, design.NPM1));
   writer.write(kPopulationRow, values);
 
-  writer.write(kMarkedRow, periods(ws.EXPM, 2, ws.NPM1));
+  writer.write(kMarkedRow, periods(block.estimates.EXPM, 2, design.NPM1));
 }

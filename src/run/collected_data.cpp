@@ -3,47 +3,61 @@
 #include <array>
 #include <string>
 
+#include "run/output.h"
 #include "run/stop.h"
 
 namespace {
 
-// Reads the records in order and tells the listener of each.
 class Reader {
  public:
-  Reader(CharSource& input, WorkingSet& ws, CollectedDataListener& listener)
-      : input_(input), ws_(ws), listener_(listener) {}
+  Reader(CharSource& input, RecordWriter* echo) : input_(input), echo_(echo) {}
 
-  void run() {
+  CollectedData run() {
+    CollectedData data;
     std::int32_t nper1 = 0;
     std::array<ReadItem, 1> count = {{{&nper1}}};
-    listener_.beforeRead();
+    beforeRead();
     const ReadEnd end =
         readValues(input_, count, "the number of periods of previously collected data");
-    if (nper1 < 0 || nper1 > kMaxPeriods) {
-      throw Stop{kExitBadInput, "belrovin: " + std::to_string(nper1) +
-                                    " periods of previously collected data: the limit is 0 to " +
-                                    std::to_string(kMaxPeriods)};
+    if (std::string problem = collectedPeriodsProblem(nper1); !problem.empty()) {
+      throw Stop{kExitBadInput, std::move(problem)};
     }
-    ws_.nper1 = nper1;
-    if (end == ReadEnd::EndOfInput) return;
+    data.nper1 = nper1;
+    if (end == ReadEnd::EndOfInput) return data;
 
     for (std::int32_t i = 1; i <= nper1 - 1; ++i) {
-      if (!read(ws_.MA[i], i + 1, nper1 - i, rowName("adult", i))) return;
-      listener_.adultRowRead(ws_, i);
+      if (!read(data.MA[i], i + 1, nper1 - i, rowName("adult", i))) return data;
+      echo(i, periods(data.MA[i], i + 1, nper1));
     }
-    if (!read(ws_.RA, 1, nper1, "the adult releases of the previously collected data")) return;
-    listener_.adultReleasesRead(ws_);
+    if (!read(data.RA, 1, nper1, "the adult releases of the previously collected data")) {
+      return data;
+    }
+    echo(0, periods(data.RA, 1, nper1));
 
     for (std::int32_t i = 1; i <= nper1 - 1; ++i) {
-      if (!read(ws_.MY[i], i + 1, nper1 - i, rowName("young", i))) return;
+      if (!read(data.MY[i], i + 1, nper1 - i, rowName("young", i))) return data;
     }
-    if (!read(ws_.RY, 1, nper1, "the young releases of the previously collected data")) {
+    if (!read(data.RY, 1, nper1, "the young releases of the previously collected data")) {
       throw Stop{kExitBadInput,
-                 "belrovin: end of input in the young releases of the previously collected data"};
+                 "end of input in the young releases of the previously collected data"};
     }
+    return data;
   }
 
  private:
+  void beforeRead() {
+    if (echo_) flushOrStop(*echo_);
+  }
+
+  // One free-form record: the row number (none for the releases), then the values.
+  void echo(std::int32_t row, std::span<const double> values) {
+    if (!echo_) return;
+    ValueList record;
+    if (row > 0) record.push(row);
+    for (const double value : values) record.push(value);
+    echo_->writeFree(record);
+  }
+
   // One read of `count` doubles into consecutive entries of `values` from
   // index `first` on; false when the input ended before it had them all.
   bool read(PeriodVector& values, std::int32_t first, std::int32_t count, const std::string& what) {
@@ -52,7 +66,7 @@ class Reader {
     for (std::size_t k = 0; k < size; ++k) {
       items[k] = {&values[static_cast<std::size_t>(first) + k]};
     }
-    listener_.beforeRead();
+    beforeRead();
     return readValues(input_, std::span(items.data(), size), what) != ReadEnd::EndOfInput;
   }
 
@@ -61,17 +75,11 @@ class Reader {
   }
 
   CharSource& input_;
-  WorkingSet& ws_;
-  CollectedDataListener& listener_;
+  RecordWriter* echo_;
 };
 
 }  // namespace
 
-void readCollectedData(CharSource& input, WorkingSet& ws, CollectedDataListener& listener) {
-  Reader(input, ws, listener).run();
-}
-
-void readCollectedData(CharSource& input, WorkingSet& ws) {
-  CollectedDataListener quiet;
-  readCollectedData(input, ws, quiet);
+CollectedData readCollectedData(CharSource& input, RecordWriter* echo) {
+  return Reader(input, echo).run();
 }

@@ -2,26 +2,15 @@
 // nper1 periods of a study, read after the parameter line.
 #pragma once
 
-#include <cstdint>
-
-#include "model/working_set.h"
+#include "format/record_writer.h"
+#include "model/design.h"
 #include "run/value_reader.h"
 
-// What a front end does while the data are read; by default nothing.
-class CollectedDataListener {
- public:
-  virtual ~CollectedDataListener() = default;
-  // Before every read, which may wait for the user.
-  virtual void beforeRead() {}
-  // After adult row i, MA(i, i+1..nper1), has been read.
-  virtual void adultRowRead(const WorkingSet&, std::int32_t /*i*/) {}
-  // After the adult releases RA(1..nper1) have been read.
-  virtual void adultReleasesRead(const WorkingSet&) {}
-};
-
 // Reads nper1, the adult rows and releases, the young rows and the young
-// releases into `ws`. End of input before the young releases ends the reading
-// quietly with what was read; at the young releases, and for a bad value or
-// an nper1 outside 0..36, it throws Stop.
-void readCollectedData(CharSource& input, WorkingSet& ws, CollectedDataListener& listener);
-void readCollectedData(CharSource& input, WorkingSet& ws);
+// releases. End of input before the young releases ends the reading quietly
+// with what was read; at the young releases, and for a bad value or an
+// nper1 outside 0..36, it throws Stop. With an `echo` writer, the output so
+// far is made visible before every read (which may wait for the user), and
+// each adult row (its number and values) and the adult releases are echoed
+// as they are read.
+CollectedData readCollectedData(CharSource& input, RecordWriter* echo = nullptr);

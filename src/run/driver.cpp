@@ -4,50 +4,38 @@
 
 #include "model/block.h"
 #include "model/grids.h"
-#include "report/collected_echo.h"
 #include "report/headings.h"
 #include "report/result_table.h"
 #include "run/collected_data.h"
 #include "run/guarded_run.h"
 #include "run/output.h"
 #include "run/parameter_entry.h"
+#include "run/read_design.h"
 
 namespace {
 
-// The output so far visible before each read of the previously collected
-// data, and the echo of their adult records.
-class CollectedDataEcho final : public CollectedDataListener {
- public:
-  explicit CollectedDataEcho(RecordWriter& writer) : writer_(writer) {}
-  void beforeRead() override { flushOrStop(writer_); }
-  void adultRowRead(const WorkingSet& ws, std::int32_t i) override { echoAdultRow(writer_, ws, i); }
-  void adultReleasesRead(const WorkingSet& ws) override { echoAdultReleases(writer_, ws); }
-
- private:
-  RecordWriter& writer_;
-};
-
-void runReport(RecordWriter& writer, StreamSource& input, WorkingSet& ws) {
-  if (!enterParameters(writer, input, ws.par)) return;
-  CollectedDataEcho echo(writer);
-  readCollectedData(input, ws, echo);
-
+void runReport(RecordWriter& writer, StreamSource& input) {
+  ParameterSet par;
+  if (!enterParameters(writer, input, par)) return;
+  const auto collected = std::make_unique<CollectedData>(readCollectedData(input, &writer));
+  const auto design = makeDesign(par, *collected);
   printDescription(writer);
-  deriveRunValues(ws);
-  const ParameterGrids grids = buildGrids(ws.par);
+  const ParameterGrids grids = buildGrids(par);
 
+  const auto block = std::make_unique<Block>();
+  const auto young = std::make_unique<SavedYoungSurvival>();
   std::int32_t ipage = 0;
   const bool passed = forEachBlock(
-      ws, grids.pages(), grids.blocks(),
-      [&](float) {
+      *design, grids.pages(), grids.blocks(), *block,
+      [&](float N) {
         if (writer.failed()) return false;  // reported at the end; no use computing further pages
-        printPageHeading(writer, ws, ipage);
+        printPageHeading(writer, *design, N, ipage);
         return true;
       },
-      [&](float) {
-        // The estimates leave the arrays as built, so they print the same here.
-        printCombinedArrays(writer, ws);
-        printResultRows(writer, ws);
+      [&](float, float, const Block& done) {
+        young->keep(*design, done);
+        printCombinedArrays(writer, *design, done.data);
+        printResultRows(writer, *design, done, *young);
       });
   if (!passed) throw modelCheckStop();
 }
@@ -60,8 +48,7 @@ int runBelrovin(std::istream& in, std::ostream& out, std::ostream& err) {
 }
 
 int runBelrovin(std::istream& in, RecordWriter& writer, std::ostream& err) {
-  const auto ws = std::make_unique<WorkingSet>();
   StreamSource input(in);
   return guardedRun(
-      "belrovin", err, [&] { return writer.flush(); }, [&] { runReport(writer, input, *ws); });
+      "belrovin", err, [&] { return writer.flush(); }, [&] { runReport(writer, input); });
 }

@@ -8,10 +8,11 @@
 #include "run/stop.h"
 
 // Runs `body()`; a Stop that it throws ends it with the stop's status and
-// message. `flush()` hands the output written so far on and returns false
-// once the output has failed; that ends the run with status 3 and
-// "<program>: cannot write standard output", unless a stop said so already.
-// Output comes before the message on `err`. Returns the exit status.
+// message, which follows "<program>: " unless it is verbatim. `flush()`
+// hands the output written so far on and returns false once the output has
+// failed; that ends the run with status 3 and "<program>: cannot write
+// standard output", unless a stop said so already. Output comes before the
+// message on `err`. Returns the exit status.
 template <class Flush, class Body>
 int guardedRun(std::string_view program, std::ostream& err, Flush&& flush, Body&& body) {
   int status = kExitComplete;
@@ -20,11 +21,12 @@ int guardedRun(std::string_view program, std::ostream& err, Flush&& flush, Body&
   } catch (const Stop& stop) {
     status = stop.status;
     flush();  // what was written before the stop stays written
+    if (!stop.verbatim) err << program << ": ";
     err << stop.message << '\n';
   }
   if (!flush() && status != kExitOutputFailed) {
     status = kExitOutputFailed;
-    err << outputFailedStop(program).message << '\n';
+    err << program << ": " << outputFailedStop().message << '\n';
   }
   err.flush();
   return status;

@@ -7,5 +7,5 @@
 // Hands every record written so far to standard output; a stream that can no
 // longer be written ends the run.
 inline void flushOrStop(RecordWriter& writer) {
-  if (!writer.flush()) throw outputFailedStop("belrovin");
+  if (!writer.flush()) throw outputFailedStop();
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <variant>
 
+#include "model/design.h"
 #include "run/output.h"
 #include "run/stop.h"
 
@@ -32,25 +33,6 @@ constexpr std::string_view kHelp[] = {
     "NPER,NBET,FI,PS,PRPNY,FY,PRPPC,N1,N2,NINC,P1,P2,PINC,MEAN:",
 };
 
-// The fields of the parameter line, in its order. Only PRT has a start value
-// and may be left without one.
-struct ParameterField {
-  std::string_view name;
-  std::variant<std::int32_t ParameterSet::*, float ParameterSet::*, double ParameterSet::*> member;
-  bool optional = false;
-};
-
-constexpr ParameterField kParameterFields[] = {
-    {"NPER", &ParameterSet::NPER},     {"NBET", &ParameterSet::NBET},
-    {"FI", &ParameterSet::FI},         {"PS", &ParameterSet::PS},
-    {"PRPNY", &ParameterSet::PRPNY},   {"FY", &ParameterSet::FY},
-    {"PRPPC", &ParameterSet::PRPPC},   {"N1", &ParameterSet::N1},
-    {"N2", &ParameterSet::N2},         {"NINC", &ParameterSet::NINC},
-    {"P1", &ParameterSet::P1},         {"P2", &ParameterSet::P2},
-    {"PINC", &ParameterSet::PINC},     {"MEAN", &ParameterSet::MEAN},
-    {"PRT", &ParameterSet::PRT, true},
-};
-
 constexpr std::size_t kLineColumns = 128;
 
 }  // namespace
@@ -70,7 +52,7 @@ bool readParameterLine(StreamSource& input, ParameterSet& par) {
   line.fill(' ');
   int c = input.next();
   if (c == CharSource::kEnd) {
-    throw Stop{kExitBadInput, "belrovin: end of input before the parameter line"};
+    throw Stop{kExitBadInput, "end of input before the parameter line"};
   }
   std::size_t length = 0;
   while (c >= 0 && length < kLineColumns) {
@@ -90,19 +72,18 @@ bool readParameterLine(StreamSource& input, ParameterSet& par) {
   TextSource source(std::string_view(line.data(), line.size()), cut);
   if (readValues(source, items, "the parameter line") == ReadEnd::EndOfInput) {
     throw Stop{kExitBadInput,
-               "belrovin: end of input: the parameter line holds fewer than fifteen values"};
+               "end of input: the parameter line holds fewer than fifteen values"};
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!items[i].filled && !kParameterFields[i].optional) {
-      throw Stop{kExitBadInput, "belrovin: item " + std::to_string(i + 1) + " (" +
+      throw Stop{kExitBadInput, "item " + std::to_string(i + 1) + " (" +
                                     std::string(kParameterFields[i].name) +
                                     ") of the parameter line has no value"};
     }
   }
-  if (par.NPER > kMaxPeriods) {
-    throw Stop{kExitBadInput, "belrovin: NPER = " + std::to_string(par.NPER) +
-                                  " is above the limit of " + std::to_string(kMaxPeriods) +
-                                  " sampling periods"};
+  // Said now, before the program waits for previously collected data.
+  if (std::string problem = periodsProblem(par.NPER); !problem.empty()) {
+    throw Stop{kExitBadInput, std::move(problem)};
   }
   return true;
 }

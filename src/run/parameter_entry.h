@@ -2,7 +2,7 @@
 #pragma once
 
 #include "format/record_writer.h"
-#include "model/working_set.h"
+#include "model/parameters.h"
 #include "run/value_reader.h"
 
 // Shows the help text and the prompt, then reads the parameter line.

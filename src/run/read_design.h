@@ -2,10 +2,15 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 
-#include "model/working_set.h"
+#include "model/design.h"
+
+// The design of a parameter line and previously collected data already
+// read; throws Stop (bad input) where the model cannot hold it.
+std::unique_ptr<const Design> makeDesign(const ParameterSet& par, const CollectedData& collected);
 
 // Reads the parameter line and any previously collected data from `in`,
-// without help text, prompt or echo, and derives the run values. False when
-// the line does not begin with a digit; throws Stop where belrovin would.
-bool readDesign(std::istream& in, WorkingSet& ws);
+// without help text, prompt or echo. Null when the line does not begin with
+// a digit; throws Stop where belrovin would.
+std::unique_ptr<const Design> readDesign(std::istream& in);

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 struct Stop {
   int status;           // the process exit status
   std::string message;  // one line for standard error, without its line feed
+  // Written as it stands; every other message follows the program's name.
+  bool verbatim = false;
 };
 
 // Exit statuses of a run.
@@ -17,11 +18,7 @@ inline constexpr int kExitBadInput = 2;
 inline constexpr int kExitOutputFailed = 3;
 
 // A block expects more marked animals in a period than it releases there.
-inline Stop modelCheckStop() { return {kExitModelCheck, "STOP *** col>rel **"}; }
+inline Stop modelCheckStop() { return {kExitModelCheck, "STOP *** col>rel **", true}; }
 
-// Standard output of `program` cannot be written.
-inline Stop outputFailedStop(std::string_view program) {
-  Stop stop{kExitOutputFailed, std::string(program)};
-  stop.message += ": cannot write standard output";
-  return stop;
-}
+// Standard output cannot be written.
+inline Stop outputFailedStop() { return {kExitOutputFailed, "cannot write standard output"}; }

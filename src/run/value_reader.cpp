@@ -281,7 +281,7 @@ class ListReader {
 
   [[noreturn]] void fail(std::string_view why) const {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string message = "belrovin: bad value for item ";
+    std::string message = "bad value for item ";
     appendInteger(message, static_cast<std::int64_t>(next_ + 1));
     message += " of ";
     message += what_;
