@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the R source package belrovin_<version>.tar.gz in OUT_DIR (default
 # build/r): copies r/belrovin to a staging folder with what it takes from
-# the rest of the project (the C++ core that src/Makevars.in lists, with the
-# headers of its folders; the example designs and their expected outputs,
+# the rest of the project (the sources of the libraries it links, as
+# CMakeLists.txt lists them, with the headers of their folders; the example designs and their expected outputs,
 # for the package's tests; the copyright note as its LICENSE), generates the
 # Rcpp glue and runs R CMD build. Nothing is copied into the source tree.
 #   r/build-package.sh [OUT_DIR]
@@ -18,9 +18,20 @@ for folder in format model report run plan; do
   mkdir -p "$package/src/$folder"
   cp "$root/src/$folder/"*.h "$package/src/$folder/"
 done
-for object in $(grep -o '[a-z_]*/[a-z_]*\.o' "$package/src/Makevars.in"); do
-  cp "$root/src/${object%.o}.cpp" "$package/src/${object%.o}.cpp"
+# The sources of each belrovin_library(NAME ...) call of the libraries the
+# bridge links, one to a line.
+libraries=" belrovin_format belrovin_model belrovin_report belrovin_input belrovin_run belrovin_tables "
+sources=$(awk -v wanted="$libraries" '
+  /^belrovin_library\(/ { name = substr($1, 18); take = index(wanted, " " name " ") > 0; next }
+  take && /^  src\// { sub(/^  src\//, ""); sub(/\)$/, ""); print }
+  take && /\)$/ { take = 0 }' "$root/CMakeLists.txt")
+[ -n "$sources" ] || { echo "build-package: no core sources found in CMakeLists.txt" >&2; exit 1; }
+objects=
+for source in $sources; do
+  cp "$root/src/$source" "$package/src/$source"
+  objects="$objects ${source%.cpp}.o"
 done
+sed -i "s|@CORE_OBJECTS@|${objects# }|" "$package/src/Makevars.in"
 cp "$root/packaging/copyright" "$package/LICENSE"
 mkdir -p "$package/tests/testthat/fixtures"
 cp "$root"/examples/*.txt "$root"/tests/reports/* "$package/tests/testthat/fixtures/"

@@ -16,20 +16,30 @@ struct ParameterSet {
 };
 
 // The fields in the order of the line, for every front end that reads or
-// writes them by name. Only PRT has a start value and may be left without one.
+// writes them by name. Only PRT has a start value and may be left without
+// one. N1..PINC only describe the grids: a front end that takes its own
+// population sizes and capture probabilities leaves them out.
 struct ParameterField {
   std::string_view name;
   std::variant<std::int32_t ParameterSet::*, float ParameterSet::*, double ParameterSet::*> member;
   bool optional = false;
+  bool grid = false;
 };
 
 inline constexpr ParameterField kParameterFields[] = {
-    {"NPER", &ParameterSet::NPER},     {"NBET", &ParameterSet::NBET},
-    {"FI", &ParameterSet::FI},         {"PS", &ParameterSet::PS},
-    {"PRPNY", &ParameterSet::PRPNY},   {"FY", &ParameterSet::FY},
-    {"PRPPC", &ParameterSet::PRPPC},   {"N1", &ParameterSet::N1},
-    {"N2", &ParameterSet::N2},         {"NINC", &ParameterSet::NINC},
-    {"P1", &ParameterSet::P1},         {"P2", &ParameterSet::P2},
-    {"PINC", &ParameterSet::PINC},     {"MEAN", &ParameterSet::MEAN},
+    {"NPER", &ParameterSet::NPER},
+    {"NBET", &ParameterSet::NBET},
+    {"FI", &ParameterSet::FI},
+    {"PS", &ParameterSet::PS},
+    {"PRPNY", &ParameterSet::PRPNY},
+    {"FY", &ParameterSet::FY},
+    {"PRPPC", &ParameterSet::PRPPC},
+    {"N1", &ParameterSet::N1, false, true},
+    {"N2", &ParameterSet::N2, false, true},
+    {"NINC", &ParameterSet::NINC, false, true},
+    {"P1", &ParameterSet::P1, false, true},
+    {"P2", &ParameterSet::P2, false, true},
+    {"PINC", &ParameterSet::PINC, false, true},
+    {"MEAN", &ParameterSet::MEAN},
     {"PRT", &ParameterSet::PRT, true},
 };

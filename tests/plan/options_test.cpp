@@ -77,7 +77,10 @@ TEST(PlanOptions, InputErrorsEndAsInBelrovin) {
       const Outcome plan = runPlanWith({option}, input);
       EXPECT_EQ(plan.status, 2) << input;
       EXPECT_EQ(plan.status, report.status) << input;
-      EXPECT_EQ(plan.err, report.err) << input;
+      // The same diagnostic after each program's name.
+      EXPECT_EQ("belrovin" + plan.err.substr(std::string("belrovin-plan").size()), report.err)
+          << input;
+      EXPECT_EQ(plan.err.rfind("belrovin-plan: ", 0), 0u) << plan.err;
       EXPECT_EQ(plan.out, "") << input;
     }
   }

@@ -269,7 +269,7 @@ TEST(ReadValues, Integers) {
     } else {
       EXPECT_EQ(
           badValueMessage(c.text, 1),
-          "belrovin: bad value for item 1 of the test record: \"" + std::string(c.text) + "\"");
+          "bad value for item 1 of the test record: \"" + std::string(c.text) + "\"");
     }
   }
 }
@@ -374,17 +374,17 @@ struct MessageCase {
 TEST(ReadValues, BadValueNamesItsItem) {
   using namespace std::string_view_literals;
   const MessageCase cases[] = {
-      {"x", "belrovin: bad value for item 1 of the test record: \"x\""},
-      {"1 2 3.5", "belrovin: bad value for item 3 of the test record: \"3.5\""},
-      {"1,,x", "belrovin: bad value for item 3 of the test record: \"x\""},
-      {"1\n\n2e0", "belrovin: bad value for item 2 of the test record: \"2e0\""},
-      {"1 0*4", "belrovin: bad value for item 2 of the test record: \"0*4\""},
-      {"2*1 3*1.5", "belrovin: bad value for item 3 of the test record: \"3*1.5\""},
+      {"x", "bad value for item 1 of the test record: \"x\""},
+      {"1 2 3.5", "bad value for item 3 of the test record: \"3.5\""},
+      {"1,,x", "bad value for item 3 of the test record: \"x\""},
+      {"1\n\n2e0", "bad value for item 2 of the test record: \"2e0\""},
+      {"1 0*4", "bad value for item 2 of the test record: \"0*4\""},
+      {"2*1 3*1.5", "bad value for item 3 of the test record: \"3*1.5\""},
       {"123456789012345678901234",
-       "belrovin: bad value for item 1 of the test record: \"12345678901234567890...\""},
+       "bad value for item 1 of the test record: \"12345678901234567890...\""},
       {"a\"b\\c\x01\xff",
-       "belrovin: bad value for item 1 of the test record: \"a\\\"b\\\\c\\x01\\xFF\""},
-      {"\0"sv, "belrovin: bad value for item 1 of the test record: \"\\x00\""},
+       "bad value for item 1 of the test record: \"a\\\"b\\\\c\\x01\\xFF\""},
+      {"\0"sv, "bad value for item 1 of the test record: \"\\x00\""},
   };
   for (const MessageCase& c : cases) {
     EXPECT_EQ(badValueMessage(c.input, 3), c.message) << c.input;
@@ -395,10 +395,10 @@ TEST(ReadValues, BadValueNamesItsItem) {
 TEST(ReadValues, ValueCutAtTheEndOfTheText) {
   TextSource cut("1 2 345", true);
   EXPECT_EQ(badValueMessage(cut, 3),
-            "belrovin: bad value for item 3 of the test record: \"345\" cut at column 7");
+            "bad value for item 3 of the test record: \"345\" cut at column 7");
   TextSource cut_repeat("1 2*3", true);
   EXPECT_EQ(badValueMessage(cut_repeat, 3),
-            "belrovin: bad value for item 2 of the test record: \"2*3\" cut at column 5");
+            "bad value for item 2 of the test record: \"2*3\" cut at column 5");
 
   std::int32_t values[3] = {kUnsetInt, kUnsetInt, kUnsetInt};
   ReadItem items[] = {{&values[0]}, {&values[1]}, {&values[2]}};

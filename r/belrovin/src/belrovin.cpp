@@ -2,16 +2,23 @@
 // same block computation, reader and report, with R values in and out.
 #include <Rcpp.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "model/block.h"
+#include "model/design.h"
 #include "model/grids.h"
-#include "model/run_values.h"
+#include "model/parameters.h"
 #include "plan/csv.h"
 #include "plan/estimate.h"
 #include "plan/targets.h"
@@ -24,46 +31,125 @@ namespace {
 
 double naIfNotFinite(double x) { return std::isfinite(x) ? x : NA_REAL; }
 
-std::vector<float> toSingles(const Rcpp::NumericVector& x) {
+std::string lowerCase(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// Element `name` of `list`, which must hold it; `where` names the list.
+SEXP element(const Rcpp::List& list, const std::string& name, const std::string& where) {
+  if (!list.containsElementNamed(name.c_str())) {
+    Rcpp::stop("the design has no `%s%s`: make designs with belrovin_design() or belrovin_read()",
+               where, name);
+  }
+  return list[name];
+}
+
+// A numeric vector of `size` values (any size when -1), none of them NA.
+Rcpp::NumericVector numbers(SEXP x, R_xlen_t size, const std::string& what) {
+  const bool numeric = TYPEOF(x) == REALSXP || TYPEOF(x) == INTSXP;
+  if (!numeric || Rf_isMatrix(x) || (size >= 0 && Rf_xlength(x) != size) ||
+      (size < 0 && Rf_xlength(x) == 0)) {
+    if (size < 0) Rcpp::stop("`%s` must be a numeric vector of at least one value", what);
+    Rcpp::stop("`%s` must be a numeric vector of %d values", what, static_cast<int>(size));
+  }
+  Rcpp::NumericVector values(x);
+  for (const double value : values) {
+    if (R_IsNA(value)) Rcpp::stop("`%s` holds an NA", what);
+  }
+  return values;
+}
+
+// A numeric matrix of nper1 rows and columns, none of them NA.
+Rcpp::NumericMatrix squareMatrix(SEXP x, std::int32_t nper1, const std::string& what) {
+  const bool numeric = TYPEOF(x) == REALSXP || TYPEOF(x) == INTSXP;
+  if (!numeric || !Rf_isMatrix(x) || Rf_nrows(x) != nper1 || Rf_ncols(x) != nper1) {
+    Rcpp::stop("`%s` must be a %d by %d numeric matrix", what, nper1, nper1);
+  }
+  Rcpp::NumericMatrix matrix(x);
+  for (const double value : matrix) {
+    if (R_IsNA(value)) Rcpp::stop("`%s` holds an NA", what);
+  }
+  return matrix;
+}
+
+// The parameters of `par`, each field of the line but the grids' by its
+// lower-case name: whole numbers within 32 bits for the integer fields.
+ParameterSet parameters(const Rcpp::List& par) {
+  ParameterSet p;
+  for (const ParameterField& field : kParameterFields) {
+    if (field.grid) continue;
+    const std::string name = lowerCase(field.name);
+    const double value = numbers(element(par, name, "par$"), 1, "par$" + name)[0];
+    std::visit(
+        [&](auto member) {
+          using Value = std::remove_reference_t<decltype(p.*member)>;
+          if constexpr (std::is_same_v<Value, std::int32_t>) {
+            if (!(value == std::trunc(value) && value >= INT32_MIN && value <= INT32_MAX)) {
+              Rcpp::stop("`par$%s` must be a whole number", name);
+            }
+          }
+          p.*member = static_cast<Value>(value);
+        },
+        field.member);
+  }
+  return p;
+}
+
+CollectedData collectedData(SEXP x) {
+  CollectedData data;
+  if (Rf_isNull(x)) return data;
+  if (TYPEOF(x) != VECSXP) Rcpp::stop("`collected` must be NULL or a list");
+  const Rcpp::List collected(x);
+  const std::string where = "collected$";
+  const SEXP adult_releases = element(collected, "adult_releases", where);
+  const auto nper1 = static_cast<std::int32_t>(
+      std::min<R_xlen_t>(Rf_xlength(adult_releases), std::numeric_limits<std::int32_t>::max()));
+  if (std::string problem = collectedPeriodsProblem(nper1); !problem.empty()) {
+    Rcpp::stop("`collected`: %s", problem);
+  }
+  const auto RA = numbers(adult_releases, nper1, where + "adult_releases");
+  const auto RY = numbers(element(collected, "young_releases", where), nper1,
+                          where + "young_releases");
+  const auto MA = squareMatrix(element(collected, "adult", where), nper1, where + "adult");
+  const auto MY = squareMatrix(element(collected, "young", where), nper1, where + "young");
+  data.nper1 = nper1;
+  for (std::int32_t i = 1; i <= nper1; ++i) {
+    data.RA[i] = RA[i - 1];
+    data.RY[i] = RY[i - 1];
+    for (std::int32_t j = i + 1; j <= nper1; ++j) {
+      data.MA[i][j] = MA(i - 1, j - 1);
+      data.MY[i][j] = MY(i - 1, j - 1);
+    }
+  }
+  return data;
+}
+
+// The population sizes or capture probabilities of a design, in single precision.
+std::vector<float> grid(const Rcpp::List& design, const std::string& name) {
   std::vector<float> rounded;
-  for (const double value : x) rounded.push_back(toSingle(value));
+  for (const double value : numbers(element(design, name, ""), -1, name)) {
+    rounded.push_back(toSingle(value));
+  }
   return rounded;
 }
 
-// The working set of a design made in R: its parameters, run values and
-// previously collected data, as belrovin would hold them after reading.
-std::unique_ptr<WorkingSet> workingSet(const Rcpp::List& design) {
-  auto ws = std::make_unique<WorkingSet>();
-  const Rcpp::List par = design["par"];
-  ParameterSet& p = ws->par;
-  p.NPER = Rcpp::as<std::int32_t>(par["nper"]);
-  p.NBET = Rcpp::as<std::int32_t>(par["nbet"]);
-  p.FI = Rcpp::as<double>(par["fi"]);
-  p.PS = Rcpp::as<double>(par["ps"]);
-  p.PRPNY = Rcpp::as<double>(par["prpny"]);
-  p.FY = Rcpp::as<double>(par["fy"]);
-  p.PRPPC = Rcpp::as<double>(par["prppc"]);
-  p.MEAN = Rcpp::as<std::int32_t>(par["mean"]);
-  p.PRT = Rcpp::as<std::int32_t>(par["prt"]);
-  if (!Rf_isNull(design["collected"])) {
-    const Rcpp::List collected = design["collected"];
-    const Rcpp::NumericMatrix adult = collected["adult"];
-    const Rcpp::NumericMatrix young = collected["young"];
-    const Rcpp::NumericVector adult_releases = collected["adult_releases"];
-    const Rcpp::NumericVector young_releases = collected["young_releases"];
-    const auto nper1 = static_cast<std::int32_t>(adult_releases.size());
-    ws->nper1 = nper1;
-    for (std::int32_t i = 1; i <= nper1; ++i) {
-      ws->RA[i] = adult_releases[i - 1];
-      ws->RY[i] = young_releases[i - 1];
-      for (std::int32_t j = i + 1; j <= nper1; ++j) {
-        ws->MA[i][j] = adult(i - 1, j - 1);
-        ws->MY[i][j] = young(i - 1, j - 1);
-      }
-    }
-  }
-  deriveRunValues(*ws);
-  return ws;
+// A design object made in R, checked field by field: no object, however
+// altered, reaches the model in a shape it cannot hold.
+struct CheckedDesign {
+  std::unique_ptr<const Design> design;
+  std::vector<float> n, p;
+};
+
+CheckedDesign checked(const Rcpp::List& object) {
+  const ParameterSet par = parameters(element(object, "par", ""));
+  const auto collected =
+      std::make_unique<CollectedData>(collectedData(element(object, "collected", "")));
+  std::string problem;
+  CheckedDesign d{Design::make(par, *collected, problem), grid(object, "n"), grid(object, "p")};
+  if (!d.design) Rcpp::stop(problem);
+  return d;
 }
 
 Rcpp::NumericMatrix periodMatrix(const PeriodArray& M, std::int32_t nper1) {
@@ -87,8 +173,8 @@ Rcpp::NumericVector widened(std::span<const float> values) {
 }
 
 // Where the marked-versus-released check stopped a design: its N and P.
-Rcpp::List modelCheck(const WorkingSet& ws) {
-  return Rcpp::List::create(Rcpp::Named("N") = ws.N, Rcpp::Named("P") = ws.P);
+Rcpp::List modelCheck(const Block& block) {
+  return Rcpp::List::create(Rcpp::Named("N") = block.N, Rcpp::Named("P") = block.P);
 }
 
 }  // namespace
@@ -118,23 +204,17 @@ Rcpp::CharacterVector csvTexts(Rcpp::NumericVector x, bool single) {
 // marked-versus-released check (the table then holds the blocks before it).
 // [[Rcpp::export(.cv_table)]]
 Rcpp::List cvTable(Rcpp::List design) {
-  const auto ws = workingSet(design);
-  const std::vector<float> pages = toSingles(design["n"]);
-  const std::vector<float> blocks = toSingles(design["p"]);
+  const CheckedDesign d = checked(design);
   std::vector<double> N, P, value, min_MJ;
   std::vector<std::string> estimate;
   std::vector<int> period;
-  float page_N = 0;
+  const auto block = std::make_unique<Block>();
   const bool passed = forEachBlock(
-      *ws, pages, blocks,
-      [&](float n) {
-        page_N = n;
-        return true;
-      },
-      [&](float p) {
-        const BlockTable table(*ws);
+      *d.design, d.n, d.p, *block, [](float) { return true; },
+      [&](float n, float p, const Block& done) {
+        const BlockTable table(*d.design, done);
         for (const TableRow& row : table.rows()) {
-          N.push_back(naIfNotFinite(page_N));
+          N.push_back(naIfNotFinite(n));
           P.push_back(naIfNotFinite(p));
           estimate.emplace_back(row.estimate);
           period.push_back(row.period == 0 ? NA_INTEGER : row.period);
@@ -145,7 +225,7 @@ Rcpp::List cvTable(Rcpp::List design) {
   return Rcpp::List::create(Rcpp::Named("N") = N, Rcpp::Named("P") = P,
                             Rcpp::Named("estimate") = estimate, Rcpp::Named("period") = period,
                             Rcpp::Named("value") = value, Rcpp::Named("min_MJ") = min_MJ,
-                            Rcpp::Named("stopped") = passed ? Rcpp::List() : modelCheck(*ws));
+                            Rcpp::Named("stopped") = passed ? Rcpp::List() : modelCheck(*block));
 }
 
 // For each population size of the design, the first capture probability of
@@ -153,7 +233,10 @@ Rcpp::List cvTable(Rcpp::List design) {
 // limit (NA where unnamed), with the mean CVs there.
 // [[Rcpp::export(.target_scan)]]
 Rcpp::List targetScan(Rcpp::List design, Rcpp::NumericVector limits) {
-  const auto ws = workingSet(design);
+  const CheckedDesign d = checked(design);
+  if (limits.size() != static_cast<R_xlen_t>(kEstimates.size())) {
+    Rcpp::stop("one limit for each estimate, NA where none");
+  }
   Targets targets;
   for (const Estimate e : kEstimates) {
     targets.named[index(e)] = !Rcpp::NumericVector::is_na(limits[index(e)]);
@@ -161,15 +244,15 @@ Rcpp::List targetScan(Rcpp::List design, Rcpp::NumericVector limits) {
   }
   std::vector<double> N, P;
   PerEstimate<std::vector<double>> cv;
-  forEachPage(*ws, toSingles(design["n"]), [&](float n) {
-    const TargetResult result = scanForTargets(*ws, targets);
+  const auto block = std::make_unique<Block>();
+  for (const float n : d.n) {
+    const TargetResult result = scanForTargets(*d.design, n, targets, *block);
     N.push_back(naIfNotFinite(n));
     P.push_back(result.reached ? static_cast<double>(result.P) : NA_REAL);
     for (const Estimate e : kEstimates) {
       cv[index(e)].push_back(result.reached ? naIfNotFinite(result.cv[index(e)]) : NA_REAL);
     }
-    return true;
-  });
+  }
   Rcpp::List columns = Rcpp::List::create(Rcpp::Named("N") = N, Rcpp::Named("P") = P);
   for (const Estimate e : kEstimates) {
     if (targets.named[index(e)]) columns.push_back(cv[index(e)], std::string(names(e).table));
@@ -182,28 +265,28 @@ Rcpp::List targetScan(Rcpp::List design, Rcpp::NumericVector limits) {
 // [[Rcpp::export(.read_text)]]
 Rcpp::List readText(std::string text) {
   std::istringstream in(text);
-  const auto owned = std::make_unique<WorkingSet>();
-  WorkingSet& ws = *owned;
+  std::unique_ptr<const Design> design;
   try {
-    if (!readDesign(in, ws)) {
-      Rcpp::stop("the text does not begin with a digit: belrovin reads no design from it");
-    }
+    design = readDesign(in);
   } catch (const Stop& stop) {
     Rcpp::stop(stop.message);
   }
-  const ParameterSet& p = ws.par;
+  if (!design) Rcpp::stop("the text does not begin with a digit: belrovin reads no design from it");
+  const ParameterSet& p = design->par;
+  Rcpp::List par;
+  for (const ParameterField& field : kParameterFields) {
+    if (field.grid) continue;
+    std::visit([&](auto member) { par.push_back(p.*member, lowerCase(field.name)); },
+               field.member);
+  }
   const ParameterGrids grids = buildGrids(p);
-  const Rcpp::List par = Rcpp::List::create(
-      Rcpp::Named("nper") = p.NPER, Rcpp::Named("nbet") = ws.ALLCAP > 0 ? 0 : p.NBET,
-      Rcpp::Named("fi") = p.FI, Rcpp::Named("ps") = p.PS, Rcpp::Named("prpny") = p.PRPNY,
-      Rcpp::Named("fy") = p.FY, Rcpp::Named("prppc") = p.PRPPC,
-      Rcpp::Named("mean") = ws.IGEO ? 1 : 0, Rcpp::Named("prt") = p.PRT);
+  const CollectedData& c = design->collected;
   Rcpp::RObject collected;
-  if (ws.nper1 > 0) {
-    collected = Rcpp::List::create(Rcpp::Named("adult") = periodMatrix(ws.MA, ws.nper1),
-                                   Rcpp::Named("young") = periodMatrix(ws.MY, ws.nper1),
-                                   Rcpp::Named("adult_releases") = periodVector(ws.RA, ws.nper1),
-                                   Rcpp::Named("young_releases") = periodVector(ws.RY, ws.nper1));
+  if (c.nper1 > 0) {
+    collected = Rcpp::List::create(Rcpp::Named("adult") = periodMatrix(c.MA, c.nper1),
+                                   Rcpp::Named("young") = periodMatrix(c.MY, c.nper1),
+                                   Rcpp::Named("adult_releases") = periodVector(c.RA, c.nper1),
+                                   Rcpp::Named("young_releases") = periodVector(c.RY, c.nper1));
   }
   return Rcpp::List::create(Rcpp::Named("par") = par, Rcpp::Named("n") = widened(grids.pages()),
                             Rcpp::Named("p") = widened(grids.blocks()),

@@ -44,17 +44,63 @@ test_that("collected data of the wrong shape are refused", {
                "the entries on and below it must be 0", fixed = TRUE)
 })
 
+test_that("a design altered by hand is refused, never run in a shape the model cannot hold", {
+  collected <- list(adult = matrix(c(0, 0, 12, 0), 2), young = matrix(0, 2, 2),
+                    adult_releases = c(30, 36), young_releases = c(15, 15))
+  good <- design(collected = collected)
+  expect_s3_class(cv_table(good), "data.frame")
+  altered <- function(path, value) {
+    d <- good
+    d[[path]] <- value
+    d
+  }
+  cases <- list(
+    list(c("par", "nper"), 50L, "NPER = 50 is above the limit of 36"),
+    list(c("par", "nper"), 37L, "NPER = 37 is above the limit of 36"),
+    list(c("par", "nper"), 100000L, "NPER = 100000 is above"),
+    list(c("par", "nper"), 2.5, "`par$nper` must be a whole number"),
+    list(c("par", "nper"), 3e9, "`par$nper` must be a whole number"),
+    list(c("par", "nper"), NA_integer_, "`par$nper` holds an NA"),
+    list(c("par", "nbet"), "1", "`par$nbet` must be a numeric vector of 1 values"),
+    list(c("par", "fi"), c(0.8, 0.9), "`par$fi` must be a numeric vector of 1 values"),
+    list(c("par", "ps"), NULL, "the design has no `par$ps`"),
+    list(c("par", "prpny"), NA_real_, "`par$prpny` holds an NA"),
+    list(c("par", "fy"), list(0.5), "`par$fy` must be a numeric vector"),
+    list(c("par", "prppc"), TRUE, "`par$prppc` must be a numeric vector"),
+    list(c("par", "mean"), 0.5, "`par$mean` must be a whole number"),
+    list(c("par", "prt"), numeric(), "`par$prt` must be a numeric vector of 1 values"),
+    list("par", NULL, "the design has no `par`"),
+    list("n", "100", "`n` must be a numeric vector of at least one value"),
+    list("n", numeric(), "`n` must be a numeric vector of at least one value"),
+    list("p", c(0.3, NA), "`p` holds an NA"),
+    list(c("collected", "adult_releases"), as.numeric(1:200),
+         "200 periods of previously collected data: the limit is 0 to 36"),
+    list(c("collected", "adult_releases"), c(30, 36, 40),
+         "`collected$young_releases` must be a numeric vector of 3 values"),
+    list(c("collected", "young_releases"), 15, "`collected$young_releases` must be a numeric vector of 2"),
+    list(c("collected", "adult"), matrix(0, 3, 3), "`collected$adult` must be a 2 by 2 numeric matrix"),
+    list(c("collected", "young"), c(0, 0, 0, 0), "`collected$young` must be a 2 by 2 numeric matrix"),
+    list(c("collected", "young"), NULL, "the design has no `collected$young`"),
+    list("collected", 1:3, "`collected` must be NULL or a list")
+  )
+  for (case in cases) {
+    d <- altered(case[[1]], case[[2]])
+    expect_error(cv_table(d), case[[3]], fixed = TRUE, info = paste(case[[1]], collapse = "$"))
+    expect_error(target_p(d, N = 0.1), case[[3]], fixed = TRUE, info = paste(case[[1]], collapse = "$"))
+  }
+})
+
 test_that("belrovin's diagnostics become R errors of their own class", {
   line <- "10 1 .8 .5 .5 .5 1 500 1000 500 .3 .5 .1 0"
   expect_error(belrovin_read(paste(line, "1x")),
-               "belrovin: bad value for item 15 of the parameter line: \"1x\"", fixed = TRUE)
+               "bad value for item 15 of the parameter line: \"1x\"", fixed = TRUE)
   expect_error(belrovin_read(line),
-               "belrovin: end of input: the parameter line holds fewer than fifteen values",
+               "end of input: the parameter line holds fewer than fifteen values",
                fixed = TRUE)
   expect_error(belrovin_read(c("6 1 .8 .5 .5 .5 1 100 200 100 .5 .5 .1 0 1", "40")),
-               "belrovin: 40 periods of previously collected data: the limit is 0 to 36",
+               "40 periods of previously collected data: the limit is 0 to 36",
                fixed = TRUE)
-  expect_error(belrovin_read(""), "belrovin: end of input before the parameter line", fixed = TRUE)
+  expect_error(belrovin_read(""), "end of input before the parameter line", fixed = TRUE)
   expect_error(belrovin_read(" 10 1"), "does not begin with a digit")
   expect_error(belrovin_read(line), class = "belrovin_input_error")
   expect_error(belrovin_read(NA_character_), "`text` must be the lines")
