@@ -30,9 +30,8 @@ bool runBlock(const Design& design, double N, float P, Block& block);
 // true. belrovin runs the grids of the parameter line (ParameterGrids::pages
 // and blocks); other front ends may run sizes and probabilities of their own.
 template <class OnPage, class OnBlock>
-bool forEachBlock(const Design& design, std::span<const float> pages,
-                  std::span<const float> blocks, Block& block, OnPage&& on_page,
-                  OnBlock&& on_block) {
+bool forEachBlock(const Design& design, std::span<const float> pages, std::span<const float> blocks,
+                  Block& block, OnPage&& on_page, OnBlock&& on_block) {
   for (const float N : pages) {
     if (!on_page(N)) return true;
     for (const float P : blocks) {

@@ -29,8 +29,7 @@ std::string collectedPeriodsProblem(std::int32_t nper1) {
          std::to_string(kMaxPeriods);
 }
 
-std::unique_ptr<const Design> Design::make(const ParameterSet& par,
-                                           const CollectedData& collected,
+std::unique_ptr<const Design> Design::make(const ParameterSet& par, const CollectedData& collected,
                                            std::string& problem) {
   problem = periodsProblem(par.NPER);
   if (problem.empty()) problem = collectedPeriodsProblem(collected.nper1);

@@ -31,8 +31,8 @@ class Design {
   // The design of `par` and `collected`; null, with the reason in `problem`,
   // when either problem above applies. A NPER below 1 leaves no period to
   // estimate: its blocks compute nothing, as the report prints them.
-  static std::unique_ptr<const Design> make(const ParameterSet& par,
-                                            const CollectedData& collected, std::string& problem);
+  static std::unique_ptr<const Design> make(const ParameterSet& par, const CollectedData& collected,
+                                            std::string& problem);
 
   const ParameterSet par;         // as the line gave it
   const CollectedData collected;  // previously collected data, nper1 = 0 for none

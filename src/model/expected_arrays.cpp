@@ -58,10 +58,11 @@ bool fillExpectedData(const Design& design, double N, float pgrid, BlockData& da
     // part of the column totals take the columns in increasing order.
     double row_adult = RRA[I];
     double row_young = RRY[I];
-    const auto addToTotals = [&](std::int32_t J, double adult, double young) {
+    const auto addToTotals = [&row_adult, &row_young, &data](std::int32_t J, double adult,
+                                                             double young) {
       row_adult = row_adult + adult;
       row_young = row_young + young;
-      MJ[J] = MJ[J] + adult + young;
+      data.MJ[J] = data.MJ[J] + adult + young;  // MJ(J)
     };
     // The row's columns up to `from` are set: its first, those of collected
     // data as read, and the adults' first column after them, which takes the

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plan/estimate.h"
+#include "model/estimate_names.h"
 #include "plan/targets.h"
 
 struct ChartLine {

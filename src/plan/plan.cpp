@@ -24,7 +24,7 @@ void writeOut(std::ostream& out, OutputBuffer& text) {
 std::string describeDesign(const Design& design) {
   const ParameterSet& par = design.par;
   CsvRoom room;
-  std::string text = par.PRPNY > 0 ? "two-age model" : "one-age model";
+  std::string text = design.twoAge() ? "two-age model" : "one-age model";
   auto add = [&](std::string_view name, auto value) {
     text += ", ";
     text += name;
@@ -39,7 +39,7 @@ std::string describeDesign(const Design& design) {
   }
   add("FI", par.FI);
   if (!design.ALLCAP) add("PS", par.PS);
-  if (par.PRPNY > 0) {
+  if (design.twoAge()) {
     add("PRPNY", par.PRPNY);
     add("FY", par.FY);
     add("PRPPC", par.PRPPC);

@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "format/output_buffer.h"
-#include "plan/estimate.h"
+#include "model/block.h"
+#include "model/estimate_names.h"
 
 struct Targets {
   PerEstimate<bool> named{};

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "model/estimate_names.h"
 #include "plan/csv.h"
-#include "plan/estimate.h"
 
 namespace {
 
@@ -52,8 +52,7 @@ void BlockTable::add(std::string_view estimate, std::int32_t period, double valu
 
 void appendTidyHeader(OutputBuffer& out) { out.append("N,P,estimate,period,value,min_MJ\n"); }
 
-void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block, float N,
-                    float P) {
+void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block, float N, float P) {
   const BlockTable table(design, block);
   CsvRoom N_room, P_room, min_MJ_room, room;
   const std::string_view N_text = csvText(N_room, N);

@@ -44,8 +44,7 @@ const FormatTemplate kHeaderUnderline =
 // Rows of a previously collected recapture array, then its releases.
 void printCollectedArray(RecordWriter& writer, const PeriodArray& M, const PeriodVector& R,
                          std::int32_t nper1) {
-  for (std::int32_t I = 1; I <= nper1; ++I)
-    writeArrayLine(writer, periods(M[I], I + 1, nper1));
+  for (std::int32_t I = 1; I <= nper1; ++I) writeArrayLine(writer, periods(M[I], I + 1, nper1));
   writeArrayLineAfterBlank(writer, periods(R, 1, nper1));
 }
 

@@ -10,6 +10,6 @@
 void printDescription(RecordWriter& writer);
 
 // Once per page, for the population size N: title (with the page digit
-// `ipage`, which becomes 1), input echo, previously collected data with their average capture probability,
-// and the table header.
+// `ipage`, which becomes 1), input echo, previously collected data with their average capture
+// probability, and the table header.
 void printPageHeading(RecordWriter& writer, const Design& design, double N, std::int32_t& ipage);

@@ -71,8 +71,7 @@ bool readParameterLine(StreamSource& input, ParameterSet& par) {
   }
   TextSource source(std::string_view(line.data(), line.size()), cut);
   if (readValues(source, items, "the parameter line") == ReadEnd::EndOfInput) {
-    throw Stop{kExitBadInput,
-               "end of input: the parameter line holds fewer than fifteen values"};
+    throw Stop{kExitBadInput, "end of input: the parameter line holds fewer than fifteen values"};
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!items[i].filled && !kParameterFields[i].optional) {

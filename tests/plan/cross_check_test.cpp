@@ -122,18 +122,11 @@ std::vector<ReportBlock> parseReport(const std::string& report, std::int32_t NPE
   return blocks;
 }
 
-// The design as both programs read it, to run its blocks here as the report does.
-struct Design {
-  std::unique_ptr<WorkingSet> ws = std::make_unique<WorkingSet>();
-  ParameterGrids grids;
-};
-
-Design designOf(const std::string& input) {
-  Design d;
+std::unique_ptr<const Design> designOf(const std::string& input) {
   std::istringstream in(input);
-  EXPECT_TRUE(readDesign(in, *d.ws));
-  d.grids = buildGrids(d.ws->par);
-  return d;
+  auto design = readDesign(in);
+  EXPECT_TRUE(design) << input;
+  return design;
 }
 
 std::string readFile(const std::string& path) {
@@ -154,10 +147,15 @@ void crossCheck(const std::string& input, NACount& count) {
   EXPECT_EQ(table.status, report.status);
   EXPECT_EQ(table.err, report.err);
 
-  Design d = designOf(input);
-  WorkingSet& ws = *d.ws;
-  const bool young = ws.par.PRPNY > 0;
-  const std::vector<ReportBlock> blocks = parseReport(report.out, ws.par.NPER, young);
+  // The design as both programs read it, its blocks run here as the report runs them.
+  const auto design = designOf(input);
+  ASSERT_TRUE(design);
+  const ParameterSet& par = design->par;
+  const ParameterGrids grids = buildGrids(par);
+  const auto computed = std::make_unique<Block>();
+  const auto saved = std::make_unique<SavedYoungSurvival>();
+  const bool young = par.PRPNY > 0;
+  const std::vector<ReportBlock> blocks = parseReport(report.out, par.NPER, young);
   ASSERT_FALSE(blocks.empty());
   const std::vector<std::string> rows = splitLines(table.out);
   ASSERT_FALSE(rows.empty());
@@ -165,14 +163,15 @@ void crossCheck(const std::string& input, NACount& count) {
 
   std::size_t next = 1;  // the next row of the table
   std::size_t b = 0;     // the next block of the report
-  for (std::int32_t KN = 1; KN <= d.grids.NN && b < blocks.size(); ++KN) {
-    startPage(ws, d.grids.NGRID[KN]);
-    for (std::int32_t KP = 1; KP <= d.grids.NP && b < blocks.size(); ++KP, ++b) {
-      ASSERT_TRUE(runBlock(ws, d.grids.PGRID[KP]));
+  for (std::int32_t KN = 1; KN <= grids.NN && b < blocks.size(); ++KN) {
+    for (std::int32_t KP = 1; KP <= grids.NP && b < blocks.size(); ++KP, ++b) {
+      ASSERT_TRUE(runBlock(*design, grids.NGRID[KN], grids.PGRID[KP], *computed));
+      saved->keep(*design, *computed);
       const ReportBlock& block = blocks[b];
       SCOPED_TRACE("block " + std::to_string(b + 1) + ", N" + block.N + ", P " + block.P);
-      double min_MJ = ws.MJ[2];
-      for (std::int32_t j = 3; j <= ws.par.NPER; ++j) min_MJ = std::min(min_MJ, ws.MJ[j]);
+      const PeriodVector& MJ = computed->data.MJ;
+      double min_MJ = MJ[2];
+      for (std::int32_t j = 3; j <= par.NPER; ++j) min_MJ = std::min(min_MJ, MJ[j]);
 
       // Checks the next row of the table against one field of the report
       // and the value of the model.
@@ -185,11 +184,11 @@ void crossCheck(const std::string& input, NACount& count) {
         EXPECT_EQ(cells[3], period);
         const auto N = readBack<float>(cells[0]);
         const auto P = readBack<float>(cells[1]);
-        EXPECT_EQ(N, d.grids.NGRID[KN]);
-        EXPECT_EQ(P, d.grids.PGRID[KP]);
+        EXPECT_EQ(N, grids.NGRID[KN]);
+        EXPECT_EQ(P, grids.PGRID[KP]);
         EXPECT_EQ(edited(static_cast<double>(N), 9, 0), block.N);
         EXPECT_EQ(edited(static_cast<double>(P), 6, 3), block.P);
-        if (ws.par.NPER >= 2) {
+        if (par.NPER >= 2) {
           EXPECT_EQ(readBack<double>(cells[5]), min_MJ);
         } else {
           EXPECT_EQ(cells[5], "NA");
@@ -220,17 +219,20 @@ void crossCheck(const std::string& input, NACount& count) {
           check(estimate, "mean", fields[f++], layout.mean_width, layout.decimals, true, *mean);
         for (std::int32_t J = first; J <= last; ++J) {
           // A young CV is the block's own only where it released young.
-          const bool own = &values != &ws.cvfy || ws.RY[J] > 0;
+          const bool own = &values != &saved->cvfy || computed->data.RY[J] > 0;
           check(estimate, std::to_string(J), fields[f++], layout.width, layout.decimals, own,
                 values[J]);
         }
       };
 
-      check_row("adult_survival", block.adult, kAdultRow, &ws.CVPHIM, ws.CVPHI, 1, ws.NPM2);
+      const Precision& prec = computed->precision;
+      const std::int32_t NPM1 = design->NPM1, NPM2 = design->NPM2;
+      check_row("adult_survival", block.adult, kAdultRow, &prec.CVPHIM, prec.CVPHI, 1, NPM2);
       if (young)
-        check_row("young_survival", block.young, kYoungRow, &ws.CVFYM, ws.cvfy, 1, ws.NPM2);
-      check_row("population_size", block.population, kPopulationRow, &ws.CVNM, ws.CVN, 2, ws.NPM1);
-      check_row("expected_marked", block.marked, kMarkedRow, nullptr, ws.EXPM, 2, ws.NPM1);
+        check_row("young_survival", block.young, kYoungRow, &prec.CVFYM, saved->cvfy, 1, NPM2);
+      check_row("population_size", block.population, kPopulationRow, &prec.CVNM, prec.CVN, 2, NPM1);
+      check_row("expected_marked", block.marked, kMarkedRow, nullptr, computed->estimates.EXPM, 2,
+                NPM1);
     }
   }
   EXPECT_EQ(b, blocks.size()) << "the report has blocks the test did not run";

@@ -17,14 +17,11 @@
 
 namespace {
 
-// The working set of a run that has read `input` and set up the page of N:
-// the state of a page before its first block.
-WorkingSet pageStart(const std::string& input, float N) {
-  WorkingSet ws;
+std::unique_ptr<const Design> designOf(const std::string& input) {
   std::istringstream in(input);
-  EXPECT_TRUE(readDesign(in, ws));
-  startPage(ws, N);
-  return ws;
+  auto design = readDesign(in);
+  EXPECT_TRUE(design) << input;
+  return design;
 }
 
 std::vector<std::string> split(const std::string& text, char at) {
@@ -108,17 +105,19 @@ TEST(PlanTargets, ReturnsTheFirstProbabilityOfTheScanThatMeetsEveryTarget) {
     const Targets targets = *parseTargets(c.target, problem);
     const std::vector<std::string> lines = split(r.out, '\n');
     ASSERT_GE(lines.size(), 2u);
+    const auto design = designOf(c.input);
+    ASSERT_TRUE(design);
     EXPECT_EQ(lines[0], c.header);
     for (std::size_t row = 1; row < lines.size(); ++row) {
       const std::vector<std::string> cells = split(lines[row], ',');
       const auto N = static_cast<float>(number(cells[0]));
-      const WorkingSet start = pageStart(c.input, N);
-      const auto ws = std::make_unique<WorkingSet>();
-      // The block of scan step k, run on the page's start state.
-      auto meets = [&](int k) {
-        *ws = start;
-        return runBlock(*ws, scanProbability(k)) && meetsTargets(*ws, targets);
+      std::unique_ptr<Block> block;
+      // The block of scan step k, run in a block of its own.
+      auto run = [&](int k) {
+        block = std::make_unique<Block>();
+        return runBlock(*design, static_cast<double>(N), scanProbability(k), *block);
       };
+      auto meets = [&](int k) { return run(k) && meetsTargets(block->precision, targets); };
       if (cells[1] == "none") {
         ++none;
         for (std::size_t i = 2; i < cells.size(); ++i) EXPECT_EQ(cells[i], "NA");
@@ -133,15 +132,14 @@ TEST(PlanTargets, ReturnsTheFirstProbabilityOfTheScanThatMeetsEveryTarget) {
       std::size_t column = 2;
       for (Estimate e : kEstimates) {
         if (!targets.named[index(e)]) continue;
-        const double cv = meanCV(*ws, e);
+        const double cv = meanCV(block->precision, e);
         EXPECT_LE(cv, targets.limit[index(e)]);
         EXPECT_EQ(number(cells[column++]), cv) << names(e).table;
       }
       EXPECT_EQ(column, cells.size());
       if (k > 1) {
         EXPECT_FALSE(meets(k - 1)) << "N " << N << ": the step below meets the targets";
-        *ws = start;
-        if (!runBlock(*ws, scanProbability(k - 1))) ++failed_below;
+        if (!run(k - 1)) ++failed_below;
       }
     }
   }

@@ -3,39 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 
 namespace {
 
-std::string render(void (*print)(RecordWriter&, WorkingSet&, std::int32_t&), WorkingSet& ws,
-                   std::int32_t& ipage) {
+std::string heading(const ParameterSet& par, double N, std::int32_t& ipage,
+                    const CollectedData& collected = {}) {
+  std::string problem;
+  const auto design = Design::make(par, collected, problem);
+  EXPECT_TRUE(design) << problem;
+  if (!design) return {};
   std::ostringstream out;
   RecordWriter writer(out);
-  print(writer, ws, ipage);
+  printPageHeading(writer, *design, N, ipage);
   writer.flush();
   return out.str();
 }
 
-void heading(RecordWriter& writer, WorkingSet& ws, std::int32_t& ipage) {
-  printPageHeading(writer, ws, ipage);
-}
-
-// The first page of a two-age run with captures every second sample.
-WorkingSet twoAgeResighting() {
-  WorkingSet ws;
-  ws.par.NPER = 6;
-  ws.par.NBET = 2;
-  ws.par.FI = 0.8;
-  ws.par.PS = 0.5;
-  ws.par.PRPNY = 0.5;
-  ws.par.FY = 0.5;
-  ws.par.PRPPC = 1;
-  ws.NPM1 = 5;
-  ws.NPM2 = 4;
-  ws.N = 100;
-  ws.NY = 50;
-  return ws;
+// The line of a two-age run with captures every second sample.
+ParameterSet twoAgeResighting() {
+  ParameterSet par;
+  par.NPER = 6;
+  par.NBET = 2;
+  par.FI = 0.8;
+  par.PS = 0.5;
+  par.PRPNY = 0.5;
+  par.FY = 0.5;
+  par.PRPPC = 1;
+  return par;
 }
 
 }  // namespace
@@ -66,9 +63,8 @@ TEST(Description, PrintsTheTenLines) {
 }
 
 TEST(PageHeading, FirstPageOfATwoAgeResightingRun) {
-  WorkingSet ws = twoAgeResighting();
   std::int32_t ipage = 0;
-  EXPECT_EQ(render(heading, ws, ipage),
+  EXPECT_EQ(heading(twoAgeResighting(), 100, ipage),
             "0                    PROGRAM BELROVIN - TWO AGE MODEL (POLLOCK 1981; BIOMETRICS 37: "
             "521-529)\n"
             "  INPUT:   NPER (NUMBER OF SAMPLING PERIODS ...........       6\n"
@@ -90,16 +86,13 @@ TEST(PageHeading, FirstPageOfATwoAgeResightingRun) {
 }
 
 TEST(PageHeading, LaterPageOfAOneAgeAllCaptureGeometricRun) {
-  WorkingSet ws = twoAgeResighting();
-  ws.par.PRPNY = 0;
-  ws.par.FI = 0.75;
-  ws.par.NBET = 1;
-  ws.ALLCAP = 1;
-  ws.IGEO = true;
-  ws.N = 250;
-  ws.NY = 0;
+  ParameterSet par = twoAgeResighting();
+  par.PRPNY = 0;
+  par.FI = 0.75;
+  par.NBET = 0;  // all capture
+  par.MEAN = 1;  // geometric
   std::int32_t ipage = 1;
-  const std::string page = render(heading, ws, ipage);
+  const std::string page = heading(par, 250, ipage);
   EXPECT_EQ(
       page.substr(0, page.find("   CAPT")),
       "1                    PROGRAM BELROVIN - ONE AGE MODEL (JOLLY 1965; BIOMETRIKA 52: 225-247)\n"
@@ -114,31 +107,31 @@ TEST(PageHeading, LaterPageOfAOneAgeAllCaptureGeometricRun) {
 }
 
 TEST(PageHeading, NaNYoungProportionPrintsNoTitleButCountsThePage) {
-  WorkingSet ws = twoAgeResighting();
-  ws.par.PRPNY = std::numeric_limits<double>::quiet_NaN();
+  ParameterSet par = twoAgeResighting();
+  par.PRPNY = std::numeric_limits<double>::quiet_NaN();
   std::int32_t ipage = 0;
-  const std::string page = render(heading, ws, ipage);
+  const std::string page = heading(par, 100, ipage);
   EXPECT_EQ(page.rfind("  INPUT:", 0), 0u);
   EXPECT_EQ(page.find("YOUNG"), std::string::npos);
   EXPECT_EQ(ipage, 1);
 }
 
 TEST(PageHeading, PreviouslyCollectedDataOfThreePeriods) {
-  WorkingSet ws = twoAgeResighting();
-  ws.nper1 = 3;
-  ws.MA[1][2] = 12;
-  ws.MA[1][3] = 5;
-  ws.MA[2][3] = 15;
-  ws.RA[1] = 30;
-  ws.RA[2] = 36;
-  ws.RA[3] = 40;
-  ws.MY[1][2] = 4;
-  ws.MY[1][3] = 2;
-  ws.MY[2][3] = 4;
-  ws.RY[1] = ws.RY[2] = ws.RY[3] = 15;
-  ws.AVGP = 25.0 / 36.0;
+  const auto collected = std::make_unique<CollectedData>();
+  collected->nper1 = 3;
+  collected->MA[1][2] = 12;
+  collected->MA[1][3] = 5;
+  collected->MA[2][3] = 15;
+  collected->RA[1] = 30;
+  collected->RA[2] = 36;
+  collected->RA[3] = 40;
+  collected->MY[1][2] = 4;
+  collected->MY[1][3] = 2;
+  collected->MY[2][3] = 4;
+  collected->RY[1] = collected->RY[2] = collected->RY[3] = 15;
   std::int32_t ipage = 0;
-  const std::string page = render(heading, ws, ipage);
+  // AVG P = (5 + 15) / 36 / 0.8 = 25 / 36.
+  const std::string page = heading(twoAgeResighting(), 100, ipage, *collected);
   const auto from = page.find("           MEAN PHI = ARITHMETIC MEAN\n") + 38;
   EXPECT_EQ(page.substr(from, page.find("  ADULT") - from),
             "\n"
@@ -175,15 +168,15 @@ std::string underlinePieces(int count) {
 }
 
 TEST(PageHeading, TableHeaderOfOneAndOfThirtySixPeriods) {
-  WorkingSet ws = twoAgeResighting();
+  ParameterSet par = twoAgeResighting();
   std::int32_t ipage = 0;
-  ws.NPM1 = 0;  // NPER = 1
-  std::string page = render(heading, ws, ipage);
+  par.NPER = 1;
+  std::string page = heading(par, 100, ipage);
   EXPECT_EQ(page.substr(page.find("   PROB")),
             "   PROB            MEAN\n+ _____ ________ ______  \n");
 
-  ws.NPM1 = 35;  // NPER = 36
-  page = render(heading, ws, ipage);
+  par.NPER = 36;
+  page = heading(par, 100, ipage);
   const std::string header = page.substr(page.find("   PROB"));
   EXPECT_EQ(header, "   PROB            MEAN " + yearFields(1, 15) + "\n" + yearFields(16, 30) +
                         "\n" + yearFields(31, 35) + "\n+ _____ ________ ______  " +

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -9,15 +10,29 @@
 
 namespace {
 
+// A block of a run, with the young CVs the report keeps from block to block.
+struct ResultBlock {
+  ParameterSet par;
+  std::unique_ptr<Block> block = std::make_unique<Block>();
+  SavedYoungSurvival young;  // before this block
+};
+
+std::unique_ptr<const Design> designOf(const ParameterSet& par) {
+  std::string problem;
+  auto design = Design::make(par, {}, problem);
+  EXPECT_TRUE(design) << problem;
+  return design;
+}
+
 // A two-age block of six periods holding the values of a worked table.
-WorkingSet sixPeriodBlock() {
-  WorkingSet ws;
-  ws.par.NPER = 6;
-  ws.par.PRPNY = 0.5;
-  ws.par.PRT = 1;
-  ws.NPM1 = 5;
-  ws.NPM2 = 4;
-  ws.P = static_cast<double>(0.3f);
+ResultBlock sixPeriodBlock() {
+  ResultBlock r;
+  r.par.NPER = 6;
+  r.par.NBET = 1;
+  r.par.PRPNY = 0.5;
+  r.par.PRT = 1;
+  Block& b = *r.block;
+  b.P = static_cast<double>(0.3f);
   const double adult[6][6] = {{0, 12, 5, 2, 1, 0}, {0, 0, 15, 6, 2, 1}, {0, 0, 0, 16, 6, 3},
                               {0, 0, 0, 0, 17, 7}, {0, 0, 0, 0, 0, 17}, {0, 0, 0, 0, 0, 0}};
   const double young[6][6] = {{0, 4, 2, 1, 0, 0}, {0, 0, 4, 2, 1, 0}, {0, 0, 0, 4, 2, 1},
@@ -26,36 +41,41 @@ WorkingSet sixPeriodBlock() {
   const double MJ[6] = {0, 16, 25, 30, 32, 34}, RA[6] = {30, 36, 40, 42, 43, 44};
   for (int i = 0; i < 6; ++i) {
     for (int j = 0; j < 6; ++j) {
-      ws.MA[i + 1][j + 1] = adult[i][j];
-      ws.MY[i + 1][j + 1] = young[i][j];
+      b.data.MA[i + 1][j + 1] = adult[i][j];
+      b.data.MY[i + 1][j + 1] = young[i][j];
     }
-    ws.RRA[i + 1] = RRA[i];
-    ws.RRY[i + 1] = RRY[i];
-    ws.MJ[i + 1] = MJ[i];
-    ws.RA[i + 1] = RA[i];
-    ws.RY[i + 1] = 15;
+    b.data.RRA[i + 1] = RRA[i];
+    b.data.RRY[i + 1] = RRY[i];
+    b.data.MJ[i + 1] = MJ[i];
+    b.data.RA[i + 1] = RA[i];
+    b.data.RY[i + 1] = 15;
   }
-  ws.CVPHIM = 0.0549;
-  ws.CVFYM = 0.1680;
-  ws.CVNM = 0.0930;
+  b.precision.CVPHIM = 0.0549;
+  b.precision.CVFYM = 0.1680;
+  b.precision.CVNM = 0.0930;
   const double CVPHI[4] = {0.1507, 0.1416, 0.1473, 0.1803};
   const double cvfy[4] = {0.3171, 0.3205, 0.3329, 0.3708};
   const double CVN[4] = {0.1949, 0.1611, 0.1575, 0.1810};
   const double EXPM[4] = {31.5, 49.1, 59.0, 64.6};
   for (int k = 0; k < 4; ++k) {
-    ws.CVPHI[k + 1] = CVPHI[k];
-    ws.cvfy[k + 1] = cvfy[k];
-    ws.CVN[k + 2] = CVN[k];
-    ws.EXPM[k + 2] = EXPM[k];
+    b.precision.CVPHI[k + 1] = CVPHI[k];
+    b.precision.cvfy[k + 1] = cvfy[k];
+    b.precision.CVN[k + 2] = CVN[k];
+    b.estimates.EXPM[k + 2] = EXPM[k];
   }
-  return ws;
+  return r;
 }
 
-std::string block(const WorkingSet& ws) {
+// The block's part of the table, with the young CVs kept as the report keeps them.
+std::string print(const ResultBlock& r) {
+  const auto design = designOf(r.par);
+  if (!design) return {};
+  SavedYoungSurvival young = r.young;
+  young.keep(*design, *r.block);
   std::ostringstream out;
   RecordWriter writer(out);
-  printCombinedArrays(writer, ws);
-  printResultRows(writer, ws);
+  printCombinedArrays(writer, *design, r.block->data);
+  printResultRows(writer, *design, *r.block, young);
   writer.flush();
   return out.str();
 }
@@ -76,7 +96,7 @@ const char kResultRows[] =
 }  // namespace
 
 TEST(ResultTable, WorkedSixPeriodBlock) {
-  EXPECT_EQ(block(sixPeriodBlock()),
+  EXPECT_EQ(print(sixPeriodBlock()),
             "\n"
             "            COMBINED  ADULT DATA - M(i,j)\n"
             "   0.  12.   5.   2.   1.   0.  20.\n"
@@ -101,65 +121,67 @@ TEST(ResultTable, WorkedSixPeriodBlock) {
 }
 
 TEST(ResultTable, WithoutArraysOrYoungRows) {
-  WorkingSet ws = sixPeriodBlock();
-  ws.par.PRT = 0;
-  EXPECT_EQ(block(ws), kResultRows);
-  ws.par.PRT = -1;
-  EXPECT_EQ(block(ws), kResultRows);
+  ResultBlock r = sixPeriodBlock();
+  r.par.PRT = 0;
+  EXPECT_EQ(print(r), kResultRows);
+  r.par.PRT = -1;
+  EXPECT_EQ(print(r), kResultRows);
 
-  ws.par.PRPNY = 0;  // one-age: no CV(PHI') row
+  r.par.PRPNY = 0;  // one-age: no CV(PHI') row
   std::string rows = kResultRows;
   const auto young = rows.find("        CV(PHI')");
   rows.erase(young, rows.find('\n', young) + 1 - young);
-  EXPECT_EQ(block(ws), rows);
+  EXPECT_EQ(print(r), rows);
 }
 
 TEST(ResultTable, YoungArraysOnlyWhenTheFirstTwoPeriodsReleaseYoung) {
-  WorkingSet ws = sixPeriodBlock();
-  ws.RY[1] = 0;
-  ws.RY[2] = 0;
-  const std::string printed = block(ws);
+  ResultBlock r = sixPeriodBlock();
+  r.block->data.RY[1] = 0;
+  r.block->data.RY[2] = 0;
+  const std::string printed = print(r);
   EXPECT_NE(printed.find("COMBINED  ADULT"), std::string::npos);
   EXPECT_EQ(printed.find("COMBINED  YOUNG"), std::string::npos);
 }
 
-TEST(ResultTable, UncomputedYoungSurvivalPrintsAsterisks) {
-  WorkingSet ws = sixPeriodBlock();
-  ws.par.PRT = 0;
-  ws.cvfy[2] = kNotComputed;
-  EXPECT_NE(block(ws).find("        CV(PHI') 0.1680   0.3171 ****** 0.3329 0.3708\n"),
+TEST(ResultTable, YoungSurvivalAsKeptFromBlockToBlock) {
+  // No young released in periods 2 and 3 of this block: interval 2 has no
+  // value yet, interval 3 keeps an earlier block's.
+  ResultBlock r = sixPeriodBlock();
+  r.par.PRT = 0;
+  r.block->data.RY[2] = r.block->data.RY[3] = 0;
+  r.young.cvfy[3] = 0.4444;
+  EXPECT_NE(print(r).find("        CV(PHI') 0.1680   0.3171 ****** 0.4444 0.3708\n"),
             std::string::npos);
 }
 
 TEST(ResultTable, TwoPeriodsHaveNoPerPeriodValues) {
-  WorkingSet ws = sixPeriodBlock();
-  ws.par.PRT = 0;
-  ws.par.PRPNY = 0;
-  ws.NPM1 = 1;
-  ws.NPM2 = 0;
-  EXPECT_EQ(block(ws), "\n  0.300 CV(PHI)  0.0549\n        CV(N)    0.0930\n        EXP(M) \n");
+  ResultBlock r = sixPeriodBlock();
+  r.par.PRT = 0;
+  r.par.PRPNY = 0;
+  r.par.NPER = 2;
+  EXPECT_EQ(print(r), "\n  0.300 CV(PHI)  0.0549\n        CV(N)    0.0930\n        EXP(M) \n");
 }
 
 TEST(ResultTable, ThirtySixPeriodsContinueOnFurtherLines) {
-  WorkingSet ws;
-  ws.par.NPER = 36;
-  ws.par.PRPNY = 0.5;
-  ws.NPM1 = 35;
-  ws.NPM2 = 34;
-  ws.P = static_cast<double>(0.3f);
-  ws.CVPHIM = 0.0549;
-  ws.CVFYM = 0.168;
-  ws.CVNM = 0.093;
+  ResultBlock r;
+  r.par.NPER = 36;
+  r.par.NBET = 1;
+  r.par.PRPNY = 0.5;
+  Block& b = *r.block;
+  b.P = static_cast<double>(0.3f);
+  b.precision.CVPHIM = 0.0549;
+  b.precision.CVFYM = 0.168;
+  b.precision.CVNM = 0.093;
   for (int J = 1; J <= 36; ++J) {
-    for (int K = 1; K <= 36; ++K) ws.MA[J][K] = 1;
-    ws.RRA[J] = 2;
-    ws.MJ[J] = 3;
-    ws.RA[J] = 4;
-    ws.CVPHI[J] = 0.1;
-    ws.cvfy[J] = 0.2;
-    ws.CVN[J] = 0.1;
-    ws.EXPM[J] = 31.5;
+    for (int K = 1; K <= 36; ++K) b.data.MA[J][K] = 1;
+    b.data.RRA[J] = 2;
+    b.data.MJ[J] = 3;
+    b.data.RA[J] = 4;
+    b.precision.CVPHI[J] = 0.1;
+    b.precision.CVN[J] = 0.1;
+    b.estimates.EXPM[J] = 31.5;
   }
+  r.young.cvfy.fill(0.2);  // no young released here: kept from earlier blocks
   const std::string cv = " 0.1000", young = " 0.2000", marked = "   31.5";
   const std::string survival = "  0.300 CV(PHI)  0.0549  " + repeat(cv, 15);
   const std::string young_survival = "        CV(PHI') 0.1680  " + repeat(young, 15);
@@ -183,5 +205,5 @@ TEST(ResultTable, ThirtySixPeriodsContinueOnFurtherLines) {
   lines.insert(lines.end(), {expected_marked, repeat(marked, 15), repeat(marked, 4)});
   std::string expected;
   for (const std::string& line : lines) expected += line + '\n';
-  EXPECT_EQ(block(ws), expected);
+  EXPECT_EQ(print(r), expected);
 }

@@ -267,9 +267,8 @@ TEST(ReadValues, Integers) {
     if (c.value) {
       EXPECT_EQ(readOne<std::int32_t>(c.text, kUnsetInt), *c.value) << c.text;
     } else {
-      EXPECT_EQ(
-          badValueMessage(c.text, 1),
-          "bad value for item 1 of the test record: \"" + std::string(c.text) + "\"");
+      EXPECT_EQ(badValueMessage(c.text, 1),
+                "bad value for item 1 of the test record: \"" + std::string(c.text) + "\"");
     }
   }
 }
@@ -382,8 +381,7 @@ TEST(ReadValues, BadValueNamesItsItem) {
       {"2*1 3*1.5", "bad value for item 3 of the test record: \"3*1.5\""},
       {"123456789012345678901234",
        "bad value for item 1 of the test record: \"12345678901234567890...\""},
-      {"a\"b\\c\x01\xff",
-       "bad value for item 1 of the test record: \"a\\\"b\\\\c\\x01\\xFF\""},
+      {"a\"b\\c\x01\xff", "bad value for item 1 of the test record: \"a\\\"b\\\\c\\x01\\xFF\""},
       {"\0"sv, "bad value for item 1 of the test record: \"\\x00\""},
   };
   for (const MessageCase& c : cases) {

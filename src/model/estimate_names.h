@@ -1,5 +1,5 @@
-// The three estimates whose mean precision the plan reports, charts and
-// solves for.
+// The three estimates whose precision the front ends report, chart, solve
+// for and check by simulation, and their names.
 #pragma once
 
 #include <array>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string_view>
 
-#include "model/block.h"
+#include "model/precision.h"
 
 enum class Estimate : std::size_t { AdultSurvival, YoungSurvival, PopulationSize };
 

@@ -1,0 +1,103 @@
+#include "simulate/study.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "../model/block_fixture.h"
+#include "model/block.h"
+#include "model/expected_arrays.h"
+
+namespace {
+
+// Running sums of every cell of a replicate's data.
+struct DataSums {
+  BlockData sum, sum_of_squares;
+
+  void add(const BlockData& x, std::int32_t NPER) {
+    for (std::int32_t i = 1; i <= NPER; ++i) {
+      for (std::int32_t j = i + 1; j <= NPER; ++j) {
+        addTo(sum.MA[i][j], sum_of_squares.MA[i][j], x.MA[i][j]);
+        addTo(sum.MY[i][j], sum_of_squares.MY[i][j], x.MY[i][j]);
+      }
+      addTo(sum.RA[i], sum_of_squares.RA[i], x.RA[i]);
+      addTo(sum.RY[i], sum_of_squares.RY[i], x.RY[i]);
+      addTo(sum.RRA[i], sum_of_squares.RRA[i], x.RRA[i]);
+      addTo(sum.RRY[i], sum_of_squares.RRY[i], x.RRY[i]);
+      addTo(sum.MJ[i], sum_of_squares.MJ[i], x.MJ[i]);
+      addTo(sum.NSAMP[i], sum_of_squares.NSAMP[i], x.NSAMP[i]);
+    }
+  }
+  static void addTo(double& s, double& s2, double x) {
+    s += x;
+    s2 += x * x;
+  }
+};
+
+// The mean of `reps` values lies within 5 Monte Carlo standard errors of
+// `expected` (exactly on it where every replicate drew the same value).
+::testing::AssertionResult withinFiveErrors(double sum, double sum_of_squares, double reps,
+                                            double expected) {
+  const double mean = sum / reps;
+  const double variance = std::max(sum_of_squares / reps - mean * mean, 0.0) * reps / (reps - 1);
+  const double error = std::sqrt(variance / reps);
+  const double slack = 1e-9 * std::max(1.0, std::fabs(expected));
+  if (std::fabs(mean - expected) <= 5 * error + slack) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "mean " << mean << " expected " << expected << " ("
+                                       << (mean - expected) / error << " errors)";
+}
+
+}  // namespace
+
+// The simulated study has the expected arrays as its mean, cell by cell.
+TEST(SimulatedStudy, MeanIsTheExpectedData) {
+  struct Case {
+    const char* name;
+    TestDesign design;
+    float P;
+  };
+  const Case cases[] = {
+      {"two-age resighting, NBET 1", {10, 1, 0.8, 0.5, 0.3, 0.5, 1, 1000}, 0.5f},
+      {"two-age resighting, NBET 3", {10, 3, 0.8, 0.5, 0.3, 0.5, 0.8, 1000}, 0.4f},
+      {"one-age resighting, NBET 1", {8, 1, 0.7, 0.3, 0, 0, 1, 500}, 0.3f},
+      {"one-age resighting, NBET 3", {9, 3, 0.85, 0.6, 0, 0, 1, 800}, 0.2f},
+      {"one-age all-capture", {8, 0, 0.75, 0, 0, 0, 1, 400}, 0.3f},
+      {"two-age all-capture", {7, 0, 0.8, 0, 0.4, 0.5, 0.5, 600}, 0.25f},
+  };
+  constexpr int kReps = 20000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto design = designOf(c.design);
+    ASSERT_EQ(studyProblem(*design, c.design.N, c.P), "");
+    const Study study = planStudy(*design, c.design.N, c.P);
+    ASSERT_FALSE(study.negative_recruitment);
+    const auto expected = std::make_unique<BlockData>();
+    ASSERT_TRUE(fillExpectedData(*design, c.design.N, c.P, *expected));
+
+    const auto data = std::make_unique<BlockData>();
+    const auto sums = std::make_unique<DataSums>();
+    for (int r = 0; r < kReps; ++r) {
+      Random random(20261212, c.design.N, c.P, static_cast<std::uint64_t>(r));
+      drawStudy(study, random, *data);
+      sums->add(*data, c.design.NPER);
+    }
+    const BlockData& s = sums->sum;
+    const BlockData& s2 = sums->sum_of_squares;
+    const BlockData& e = *expected;
+    for (std::int32_t i = 1; i <= c.design.NPER; ++i) {
+      for (std::int32_t j = i + 1; j <= c.design.NPER; ++j) {
+        EXPECT_TRUE(withinFiveErrors(s.MA[i][j], s2.MA[i][j], kReps, e.MA[i][j])) << i << "," << j;
+        EXPECT_TRUE(withinFiveErrors(s.MY[i][j], s2.MY[i][j], kReps, e.MY[i][j])) << i << "," << j;
+      }
+      EXPECT_TRUE(withinFiveErrors(s.RA[i], s2.RA[i], kReps, e.RA[i])) << "RA " << i;
+      EXPECT_TRUE(withinFiveErrors(s.RY[i], s2.RY[i], kReps, e.RY[i])) << "RY " << i;
+      EXPECT_TRUE(withinFiveErrors(s.RRA[i], s2.RRA[i], kReps, e.RRA[i])) << "RRA " << i;
+      EXPECT_TRUE(withinFiveErrors(s.RRY[i], s2.RRY[i], kReps, e.RRY[i])) << "RRY " << i;
+      EXPECT_TRUE(withinFiveErrors(s.MJ[i], s2.MJ[i], kReps, e.MJ[i])) << "MJ " << i;
+      // The adults sampled, PS * N of the expected data.
+      EXPECT_TRUE(withinFiveErrors(s.NSAMP[i], s2.NSAMP[i], kReps, e.PSAMP[i] * e.NSAMP[i]))
+          << "n " << i;
+    }
+  }
+}
