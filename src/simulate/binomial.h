@@ -1,0 +1,13 @@
+// Binomial draws by one published exact method in every build: inversion
+// for small means, and the triangle-parallelogram-exponential rejection
+// method of Kachitvichyanukul and Schmeiser (1988) for the rest. Standard
+// libraries implement std::binomial_distribution each their own way; this
+// gives the same draws everywhere from the same uniform numbers.
+#pragma once
+
+#include <cstdint>
+
+#include "simulate/random.h"
+
+// A draw from Binomial(n, p) for n >= 0 and 0 <= p <= 1.
+std::int64_t drawBinomial(Random& random, std::int64_t n, double p);

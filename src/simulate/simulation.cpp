@@ -1,0 +1,275 @@
+#include "simulate/simulation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <thread>
+
+#include "model/estimates.h"
+#include "model/integer_power.h"
+#include "model/precision.h"
+#include "simulate/study.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNormal975 = 1.959963984540054;  // the 97.5 % point of the normal distribution
+
+// What one thread needs for a replicate, made once per run.
+struct Scratch {
+  BlockData data;
+  Estimates est;
+  Precision prec;
+};
+
+struct EstimateAndError {
+  double estimate, error;
+};
+
+// A cell's estimate and standard error in a replicate; NaNs where the
+// replicate has none (no young released in the interval).
+EstimateAndError valueOf(const CheckCell& cell, const Scratch& s) {
+  const std::int32_t J = cell.period;
+  switch (cell.estimate) {
+    case Estimate::AdultSurvival:
+      if (J == 0) return {s.prec.PHIBAR, s.prec.SEPHIM};
+      return {s.est.PHI[J], s.prec.sephi[J]};
+    case Estimate::YoungSurvival:
+      if (J == 0) return {s.prec.FYBAR, s.prec.SEFYM};
+      if (!(s.data.RY[J] > 0)) return {kNaN, kNaN};
+      return {s.est.phiy[J], s.prec.sefy[J]};
+    case Estimate::PopulationSize:
+      if (J == 0) return {s.prec.NBAR, s.prec.SENM};
+      return {s.est.NHAT[J], s.prec.sen[J]};  // sen > 0 only where it is an error
+  }
+  return {kNaN, kNaN};
+}
+
+double truthOf(const Design& design, const Study& study, const CheckCell& cell) {
+  switch (cell.estimate) {
+    case Estimate::AdultSurvival:
+      return cell.period == 0 && design.IGEO ? integerPower(study.FI, design.NPM2) : study.FI;
+    case Estimate::YoungSurvival:
+      return study.FY;
+    case Estimate::PopulationSize:
+      return static_cast<double>(study.N);
+  }
+  return kNaN;
+}
+
+// Everything a run shares between its threads.
+struct Run {
+  const Design& design;
+  const Study study;
+  std::vector<CheckCell> cells;
+  std::vector<double> truths;
+  std::uint64_t seed;
+  float N, P;
+  std::int64_t first, count;
+  Tallies& tallies;
+  std::int64_t chunks;
+  std::atomic<std::int64_t> next_chunk{0};
+  std::atomic<std::int64_t> done{0};
+  const std::atomic<bool>* cancel;
+
+  bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+
+  // Chunks taken in turn until none is left; false when cancelled.
+  bool work(Scratch& s, const SimulationControl* report) {
+    for (std::int64_t k; (k = next_chunk.fetch_add(1)) < chunks;) {
+      if (cancelled()) return false;
+      const std::int64_t from = first + k * kChunkReplicates;
+      const std::int64_t to = std::min(from + kChunkReplicates, first + count);
+      CellTally* tally = tallies.chunks.data() + static_cast<std::size_t>(k) * cells.size();
+      for (std::int64_t r = from; r < to; ++r) {
+        Random random(seed, N, P, static_cast<std::uint64_t>(r));
+        drawStudy(study, random, s.data);
+        estimate(design, s.data, s.est);
+        assessPrecision(design, s.data, s.est, s.prec);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+          const auto [value, error] = valueOf(cells[c], s);
+          if (!std::isfinite(value)) continue;
+          const double d = value - truths[c];
+          const double d2 = d * d;
+          CellTally& t = tally[c];
+          t.finite = t.finite + 1;
+          if (std::fabs(d) <= kNormal975 * error) t.covered = t.covered + 1;
+          t.d1 = t.d1 + d;
+          t.d2 = t.d2 + d2;
+          t.d3 = t.d3 + d2 * d;
+          t.d4 = t.d4 + d2 * d2;
+        }
+      }
+      const std::int64_t finished = done.fetch_add(to - from) + (to - from);
+      if (report && report->progress) report->progress(report->context, finished);
+    }
+    return !cancelled();
+  }
+};
+
+void add(CellTally& sum, const CellTally& t) {
+  sum.finite = sum.finite + t.finite;
+  sum.covered = sum.covered + t.covered;
+  sum.d1 = sum.d1 + t.d1;
+  sum.d2 = sum.d2 + t.d2;
+  sum.d3 = sum.d3 + t.d3;
+  sum.d4 = sum.d4 + t.d4;
+}
+
+// "+6.1" for 0.061 as a percentage with one decimal; "NA" for a NaN.
+void appendNumber(std::string& text, double value, int decimals, bool sign) {
+  if (std::isnan(value)) {
+    text += "NA";
+    return;
+  }
+  char room[64];
+  char* at = room;
+  if (sign && value >= 0) *at++ = '+';
+  const auto [end, error] =
+      std::to_chars(at, room + sizeof room, value, std::chars_format::fixed, decimals);
+  text.append(room, error == std::errc() ? end : at);
+}
+
+}  // namespace
+
+std::vector<CheckCell> checkCells(const Design& design) {
+  std::vector<CheckCell> cells;
+  cells.push_back({Estimate::AdultSurvival, 0});
+  for (std::int32_t J = 1; J <= design.NPM2; ++J) cells.push_back({Estimate::AdultSurvival, J});
+  if (design.twoAge()) {
+    cells.push_back({Estimate::YoungSurvival, 0});
+    for (std::int32_t J = 1; J <= design.NPM2; ++J) cells.push_back({Estimate::YoungSurvival, J});
+  }
+  cells.push_back({Estimate::PopulationSize, 0});
+  for (std::int32_t J = 2; J <= design.NPM1; ++J) cells.push_back({Estimate::PopulationSize, J});
+  return cells;
+}
+
+bool simulateReplicates(const Design& design, float N, float P, std::uint64_t seed,
+                        std::int64_t first, std::int64_t count, int threads,
+                        const SimulationControl& control, Tallies& tallies) {
+  const Study study = planStudy(design, N, P);
+  const std::vector<CheckCell> cells = checkCells(design);
+  const std::int64_t chunks = (count + kChunkReplicates - 1) / kChunkReplicates;
+  tallies = {first, count, cells.size(), {}};
+  tallies.chunks.assign(static_cast<std::size_t>(chunks) * cells.size(), CellTally{});
+  Run run{design, study, cells,   {},     seed, N,  P,
+          first,  count, tallies, chunks, {},   {}, control.cancel};
+  for (const CheckCell& cell : cells) run.truths.push_back(truthOf(design, study, cell));
+
+  const auto helpers = static_cast<std::size_t>(std::clamp<std::int64_t>(threads, 1, chunks) - 1);
+  std::vector<std::thread> pool;
+  pool.reserve(helpers);
+  for (std::size_t h = 0; h < helpers; ++h) {
+    pool.emplace_back([&run] {
+      const auto scratch = std::make_unique<Scratch>();
+      run.work(*scratch, nullptr);
+    });
+  }
+  const auto scratch = std::make_unique<Scratch>();
+  run.work(*scratch, &control);
+  for (std::thread& thread : pool) thread.join();
+  return !run.cancelled();
+}
+
+Tallies combine(const Tallies& earlier, const Tallies& later) {
+  Tallies both = earlier;
+  both.count = earlier.count + later.count;
+  both.chunks.insert(both.chunks.end(), later.chunks.begin(), later.chunks.end());
+  return both;
+}
+
+std::vector<CheckRow> checkRows(const Design& design, const Block& expected, float N,
+                                const Tallies& tallies, bool negative_recruitment) {
+  const Study study = planStudy(design, N, static_cast<float>(expected.P));
+  const std::vector<CheckCell> cells = checkCells(design);
+  std::vector<CheckRow> rows;
+  const auto replicates = static_cast<double>(tallies.count);
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    CellTally t;
+    for (std::size_t k = c; k < tallies.chunks.size(); k += tallies.cells)
+      add(t, tallies.chunks[k]);
+
+    CheckRow row{
+        cells[c],     truthOf(design, study, cells[c]), kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN,
+        Verdict::Poor};
+    const Precision& prec = expected.precision;
+    const std::int32_t J = cells[c].period;
+    switch (cells[c].estimate) {
+      case Estimate::AdultSurvival:
+        row.analytic_cv = J == 0 ? prec.CVPHIM : prec.CVPHI[J];
+        break;
+      case Estimate::YoungSurvival:
+        row.analytic_cv = J == 0 ? prec.CVFYM : expected.data.RY[J] > 0 ? prec.cvfy[J] : kNaN;
+        break;
+      case Estimate::PopulationSize:
+        row.analytic_cv = J == 0 ? prec.CVNM : prec.CVN[J];
+        break;
+    }
+    row.failed = 1 - t.finite / replicates;
+    const double n = t.finite;
+    const double truth = std::fabs(row.truth) > 0 ? std::fabs(row.truth) : kNaN;
+    if (n >= 1) {
+      const double mean = t.d1 / n;
+      row.relative_bias = mean / truth;
+      row.relative_rmse = std::sqrt(t.d2 / n) / truth;
+      row.coverage = t.covered / n;
+    }
+    if (n >= 2) {
+      // Central moments from the sums of powers of the differences.
+      const double mean = t.d1 / n;
+      const double m2 = t.d2 / n - mean * mean;
+      const double m4 = t.d4 / n - 4 * mean * (t.d3 / n) + 6 * mean * mean * (t.d2 / n) -
+                        3 * mean * mean * mean * mean;
+      const double variance = std::max(m2, 0.0) * n / (n - 1);
+      const double sd = std::sqrt(variance);
+      row.simulated_cv = sd / truth;
+      // The standard error of the variance, carried to the standard deviation.
+      const double variance_se = std::sqrt(std::max(m4 - m2 * m2 * (n - 3) / (n - 1), 0.0) / n);
+      row.simulated_cv_se = variance_se / (2 * sd) / truth;
+    }
+    row.verdict = negative_recruitment ? Verdict::NoPopulation : verdictOf(row);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+Verdict verdictOf(const CheckRow& row) {
+  const VerdictLimits& v = kVerdictLimits;
+  const double cv_off = std::fabs(row.simulated_cv / row.analytic_cv - 1);
+  const double bias = std::fabs(row.relative_bias);
+  if (row.failed <= v.ok_failed && cv_off <= v.ok_cv && bias <= v.ok_bias &&
+      row.coverage >= v.ok_coverage) {
+    return Verdict::Ok;
+  }
+  // A measure that does not exist is as bad as one far off.
+  if (!(row.failed <= v.poor_failed) || !(cv_off <= v.poor_cv) || !(bias <= v.poor_bias) ||
+      !(row.coverage >= v.poor_coverage)) {
+    return Verdict::Poor;
+  }
+  return Verdict::Caution;
+}
+
+std::string verdictReasons(const CheckRow& row) {
+  std::string text;
+  const VerdictLimits& v = kVerdictLimits;
+  const auto add = [&](const char* name, double value, int decimals, bool percent, bool sign) {
+    if (!text.empty()) text += "; ";
+    text += name;
+    text += ' ';
+    appendNumber(text, percent ? 100 * value : value, decimals, sign);
+    if (percent && !std::isnan(value)) text += '%';
+  };
+  if (row.verdict == Verdict::NoPopulation) {
+    text = "no population of constant size N: the young that survive exceed the adults that die";
+    return text;
+  }
+  if (!(row.failed <= v.ok_failed)) add("failed", row.failed, 1, true, false);
+  const double cv_off = row.simulated_cv / row.analytic_cv - 1;
+  if (!(std::fabs(cv_off) <= v.ok_cv)) add("cv", cv_off, 0, true, true);
+  if (!(std::fabs(row.relative_bias) <= v.ok_bias)) add("bias", row.relative_bias, 1, true, true);
+  if (!(row.coverage >= v.ok_coverage)) add("coverage", row.coverage, 2, false, false);
+  return text;
+}

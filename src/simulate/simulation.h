@@ -1,0 +1,104 @@
+// The simulation check of a block: replicates of the simulated study,
+// estimated by the same formulas as the expected data, and how their
+// estimates compare with the truth and with the analytic CVs.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/block.h"
+#include "model/design.h"
+#include "model/estimate_names.h"
+
+// One estimate of the check: an estimate's mean (period 0) or its value for
+// an interval (survival) or a period (population size).
+struct CheckCell {
+  Estimate estimate;
+  std::int32_t period;
+};
+
+// The cells of a design, in the order of the tidy table: adult survival
+// (mean, intervals 1..NPM2), young survival (two-age model only), population
+// size (mean, periods 2..NPM1).
+std::vector<CheckCell> checkCells(const Design& design);
+
+// A cell's replicates with a finite estimate: their count, how many of them
+// cover the truth with their own 95 % interval, and the sums of the powers
+// 1 to 4 of their difference from the truth.
+struct CellTally {
+  double finite = 0, covered = 0;
+  double d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+};
+
+// Replicates are tallied in chunks of consecutive replicate numbers, each
+// chunk in order, and the chunks are added in order: the result depends on
+// the replicates alone, never on the threads or on how runs divide them.
+inline constexpr std::int64_t kChunkReplicates = 256;
+
+// The tallies of replicates first..first+count-1, chunk by chunk.
+struct Tallies {
+  std::int64_t first = 0, count = 0;
+  std::size_t cells = 0;
+  std::vector<CellTally> chunks;  // chunk k's cells at [k * cells, (k + 1) * cells)
+};
+
+// How a run is watched and stopped: `cancel` is read between chunks;
+// `progress(done)` is called from the calling thread after each of its
+// chunks with the replicates done so far.
+struct SimulationControl {
+  const std::atomic<bool>* cancel = nullptr;
+  void (*progress)(void* context, std::int64_t done) = nullptr;
+  void* context = nullptr;
+};
+
+// Replicates first..first+count-1 of the block (N, P) of `design` for
+// `seed` (first a multiple of kChunkReplicates; the study as
+// studyProblem allows), on `threads` threads, into `tallies`. False when
+// cancelled.
+bool simulateReplicates(const Design& design, float N, float P, std::uint64_t seed,
+                        std::int64_t first, std::int64_t count, int threads,
+                        const SimulationControl& control, Tallies& tallies);
+
+// The tallies of two runs, `later` starting where `earlier` ends, as one run
+// of both would give them.
+Tallies combine(const Tallies& earlier, const Tallies& later);
+
+enum class Verdict { Ok, Caution, Poor, NoPopulation };
+
+// The limits of the verdicts.
+struct VerdictLimits {
+  double ok_failed = 0.01, ok_cv = 0.10, ok_bias = 0.05, ok_coverage = 0.90;
+  double poor_failed = 0.05, poor_cv = 0.25, poor_bias = 0.10, poor_coverage = 0.85;
+};
+inline constexpr VerdictLimits kVerdictLimits{};
+
+// One row of the check. NaN where a value does not exist (no replicate with
+// a finite estimate, a truth of 0).
+struct CheckRow {
+  CheckCell cell;
+  double truth;            // FI (FI^NPM2 for the product), FY or N
+  double analytic_cv;      // of the expected data
+  double simulated_cv;     // standard deviation of the finite estimates / truth
+  double simulated_cv_se;  // its Monte Carlo standard error
+  double relative_bias;    // (mean estimate - truth) / truth
+  double relative_rmse;    // root mean squared error / truth
+  double coverage;         // share of the finite estimates whose interval covers the truth
+  double failed;           // share of the replicates without a finite estimate
+  Verdict verdict;
+};
+
+// The rows of a block: `expected` is the block of the expected data at the
+// same N and P.
+std::vector<CheckRow> checkRows(const Design& design, const Block& expected, float N,
+                                const Tallies& tallies, bool negative_recruitment);
+
+// The verdict of a row's measures: ok when each lies within the ok limits,
+// poor when any lies beyond the poor limits or does not exist, caution
+// between (NoPopulation is the block's, not the measures').
+Verdict verdictOf(const CheckRow& row);
+
+// Why a row got its verdict: each measure outside the ok limits, as
+// "failed 2.3%; cv -31%; bias +6.1%; coverage 0.82", or "" for ok.
+std::string verdictReasons(const CheckRow& row);

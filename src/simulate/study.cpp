@@ -1,0 +1,118 @@
+#include "simulate/study.h"
+
+#include <cmath>
+
+#include "simulate/binomial.h"
+
+namespace {
+
+// The largest number of animals of a simulated population: far beyond any
+// study, and every count stays exact in a double.
+constexpr double kMostAnimals = 1e12;
+
+bool isProbability(double x) { return x >= 0 && x <= 1; }
+
+}  // namespace
+
+std::string studyProblem(const Design& design, float N, float P) {
+  const ParameterSet& par = design.par;
+  if (design.nper1() > 0) return "previously collected data cannot be simulated";
+  if (!isProbability(par.FI)) return "FI must lie between 0 and 1 to be simulated";
+  if (!design.ALLCAP && !isProbability(par.PS))
+    return "PS must lie between 0 and 1 to be simulated";
+  if (!isProbability(static_cast<double>(P))) return "P must lie between 0 and 1 to be simulated";
+  if (!(std::isfinite(static_cast<double>(N)) && N >= 0 && N <= kMostAnimals)) {
+    return "N must be a number of animals from 0 to 10^12 to be simulated";
+  }
+  if (design.twoAge()) {
+    if (!isProbability(par.FY)) return "FY must lie between 0 and 1 to be simulated";
+    if (!isProbability(par.PRPPC * static_cast<double>(P))) {
+      return "the young capture probability PRPPC * P must lie between 0 and 1 to be simulated";
+    }
+    if (!(static_cast<double>(N) * par.PRPNY <= kMostAnimals)) {
+      return "N * PRPNY must be a number of young up to 10^12 to be simulated";
+    }
+  }
+  return {};
+}
+
+Study planStudy(const Design& design, float N, float P) {
+  const ParameterSet& par = design.par;
+  Study s;
+  s.N = std::llround(static_cast<double>(N));
+  s.NY = design.twoAge() ? std::llround(static_cast<double>(N) * par.PRPNY) : 0;
+  s.P = static_cast<double>(P);
+  s.PY = design.twoAge() ? par.PRPPC * s.P : 0;
+  s.PS = design.ALLCAP ? s.P : par.PS;
+  s.FI = par.FI;
+  s.FY = design.twoAge() ? par.FY : 0;
+  s.ALLCAP = design.ALLCAP;
+  s.NPER = par.NPER;
+  for (std::int32_t t = 1; t <= s.NPER; ++t) {
+    s.capture[t] = design.ALLCAP || t % design.NBET == 1 || design.NBET == 1;
+  }
+  const auto Nd = static_cast<double>(s.N);
+  for (std::int32_t t = 2; t <= s.NPER; ++t) {
+    const double young = s.capture[t - 1] ? static_cast<double>(s.NY) : 0;
+    const double B = std::round(Nd - s.FI * Nd - s.FY * young);
+    s.negative_recruitment = s.negative_recruitment || B < 0;
+    s.B[t] = B < 0 ? 0 : static_cast<std::int64_t>(B);
+  }
+  return s;
+}
+
+void drawStudy(const Study& s, Random& random, BlockData& data) {
+  auto& [MA, MY, RA, RY, RRA, RRY, MJ, NSAMP, PSAMP] = data;
+  // Marked animals alive and not seen since their release in period i.
+  std::array<std::int64_t, kMaxPeriods + 1> adults{}, young{};
+  std::int64_t unmarked = s.N;
+  std::int64_t unmarked_young = 0;  // of the period before
+  for (std::int32_t t = 1; t <= s.NPER; ++t) {
+    if (t > 1) {
+      for (std::int32_t i = 1; i < t; ++i) {
+        adults[i] = drawBinomial(random, adults[i], s.FI);
+        young[i] = drawBinomial(random, young[i], i == t - 1 ? s.FY : s.FI);
+      }
+      unmarked = drawBinomial(random, unmarked, s.FI) + drawBinomial(random, unmarked_young, s.FY) +
+                 s.B[t];
+    }
+    std::int64_t seen = 0;
+    for (std::int32_t i = 1; i < t; ++i) {
+      const std::int64_t adults_seen = drawBinomial(random, adults[i], s.PS);
+      const std::int64_t young_seen = drawBinomial(random, young[i], s.PS);
+      adults[i] -= adults_seen;
+      young[i] -= young_seen;
+      MA[i][t] = static_cast<double>(adults_seen);
+      MY[i][t] = static_cast<double>(young_seen);
+      seen += adults_seen + young_seen;
+    }
+    const std::int64_t counted = s.ALLCAP ? 0 : drawBinomial(random, unmarked, s.PS);
+    std::int64_t marked_adults = 0, marked_young = 0;
+    unmarked_young = 0;
+    if (s.capture[t]) {
+      marked_adults = drawBinomial(random, unmarked, s.P);
+      unmarked -= marked_adults;
+      marked_young = drawBinomial(random, s.NY, s.PY);
+      unmarked_young = s.NY - marked_young;
+    }
+    NSAMP[t] = static_cast<double>(seen + (s.ALLCAP ? marked_adults : counted));
+    PSAMP[t] = 1;
+    RA[t] = static_cast<double>(seen + marked_adults);
+    RY[t] = static_cast<double>(marked_young);
+    adults[t] = seen + marked_adults;
+    young[t] = marked_young;
+  }
+  // Row and column totals, the rows and columns in increasing order.
+  for (std::int32_t i = 1; i <= s.NPER; ++i) {
+    RRA[i] = 0;
+    RRY[i] = 0;
+    MJ[i] = 0;
+  }
+  for (std::int32_t i = 1; i < s.NPER; ++i) {
+    for (std::int32_t j = i + 1; j <= s.NPER; ++j) {
+      RRA[i] = RRA[i] + MA[i][j];
+      RRY[i] = RRY[i] + MY[i][j];
+      MJ[j] = MJ[j] + MA[i][j] + MY[i][j];
+    }
+  }
+}
