@@ -173,7 +173,7 @@ char* editInteger(char* field, std::int32_t value, std::uint32_t width) {
   return rightAligned(field, std::string_view(text, static_cast<std::size_t>(end - text)), width);
 }
 
-FixedFormat::FixedFormat(std::uint32_t w, std::uint32_t d, std::uint32_t l)
+FieldFormat::FieldFormat(std::uint32_t w, std::uint32_t d, std::uint32_t l)
     : width(w), decimals(d), lead(l) {
   if (decimals >= kWholePowersOfTen.size()) return;  // beyond the exact scaling
   scale = kPowersOfTen[decimals];
@@ -203,11 +203,11 @@ FixedFormat::FixedFormat(std::uint32_t w, std::uint32_t d, std::uint32_t l)
 
 namespace {
 
-// What every field of a run reads of its FixedFormat, as scalars that stay in
-// registers from one field to the next (a FixedFormat could be aliased by the
+// What every field of a run reads of its FieldFormat, as scalars that stay in
+// registers from one field to the next (a FieldFormat could be aliased by the
 // characters written).
 struct FieldShape {
-  explicit FieldShape(const FixedFormat& format)
+  explicit FieldShape(const FieldFormat& format)
       : width(format.width),
         decimals(format.decimals),
         lead(format.lead),
@@ -288,7 +288,7 @@ char* editFittingWhole(char* at, double value, const FieldShape& f) {
 // of such values (as in the empty part of a recapture array) four and then
 // two to a test; a positive value that fits takes the short path.
 template <bool kNarrowWhole>
-char* editFixedFields(char* at, std::span<const double> values, const FixedFormat& format) {
+char* editFixedFields(char* at, std::span<const double> values, const FieldFormat& format) {
   const FieldShape shape(format);
   const std::size_t span = shape.span;
   const std::size_t count = values.size();
@@ -336,17 +336,13 @@ char* editFixedFields(char* at, std::span<const double> values, const FixedForma
 
 }  // namespace
 
-char* editFixed(char* at, std::span<const double> values, const FixedFormat& format) {
+char* editFixed(char* at, std::span<const double> values, const FieldFormat& format) {
   if (format.narrow_whole) return editFixedFields<true>(at, values, format);
   if (format.scale != 0) return editFixedFields<false>(at, values, format);
   for (const double value : values) {
     at = editFixedExactly(writeBlanks(at, format.lead), value, format.width, format.decimals);
   }
   return at;
-}
-
-char* editFixed(char* field, double value, std::uint32_t width, std::uint32_t decimals) {
-  return editFixed(field, std::span(&value, 1), FixedFormat(width, decimals));
 }
 
 char* editText(char* field, std::string_view value, std::uint32_t width) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fixed_field.h"
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -31,7 +33,7 @@ std::string edited(std::uint32_t width, Edit edit) {
 }
 
 std::string fixed(double value, std::uint32_t width, std::uint32_t decimals) {
-  return edited(width, [&](char* field) { return editFixed(field, value, width, decimals); });
+  return edited(width, [&](char* field) { return editOneFixed(field, value, width, decimals); });
 }
 
 void expectFixed(std::initializer_list<FixedCase> cases) {
@@ -136,8 +138,8 @@ TEST(EditFixed, NotFiniteValuesByWidth) {
 
 TEST(EditFixed, LeavesWhatStandsBeforeTheField) {
   std::string record = "ab" + std::string(5 + 6 + kFieldSlack, 'x');
-  char* at = editFixed(record.data() + 2, 1.0, 5, 0);
-  at = editFixed(at, 9.0e29, 6, 4);
+  char* at = editOneFixed(record.data() + 2, 1.0, 5, 0);
+  at = editOneFixed(at, 9.0e29, 6, 4);
   EXPECT_EQ(std::string(record.data(), at), "ab   1.******");
 }
 
