@@ -143,6 +143,43 @@ TEST(EditFixed, LeavesWhatStandsBeforeTheField) {
   EXPECT_EQ(std::string(record.data(), at), "ab   1.******");
 }
 
+TEST(EditFixed, RunsOfFieldsAfterLeadBlanks) {
+  const struct {
+    const char* name;
+    FieldFormat format;
+    std::vector<double> values;
+    std::string_view fields;
+  } cases[] = {
+      {"no values", FieldFormat(5, 0, 1), {}, ""},
+      {"zeros in pairs and alone",
+       FieldFormat(5, 0, 1),
+       {0.0, 0.0, 0.0, 3.0, 0.0, 0.25, 7.0, 0.0},
+       "    0.    0.    0.    3.    0.    0.    7.    0."},
+      {"two zero fields wider than one store",
+       FieldFormat(8, 0, 1),
+       {0.0, 0.0, 12.0, 0.0},
+       "       0.       0.      12.       0."},
+      {"signs, halves and values too wide in a narrow whole format",
+       FieldFormat(5, 0),
+       {-0.0, 0.5, std::nextafter(0.5, 1.0), -0.4, -3.0, 9999.4, 9999.5, 1e300, kNaN, 2.5},
+       "  -0.   0.   1.  -0.  -3.9999.**********  NaN   2."},
+      {"decimals",
+       FieldFormat(6, 2, 2),
+       {0.0, -0.004, 1.005, 999.99, 1000.0, 12.5},
+       "    0.00   -0.00    1.00  999.99  ******   12.50"},
+      {"more decimals than the scaled whole number holds",
+       FieldFormat(25, 20, 1),
+       {0.0, 0.5, -1.25},
+       "    0.00000000000000000000    0.50000000000000000000   -1.25000000000000000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<char> room(c.fields.size() + kFieldSlack, 'x');
+    const char* end = editFixed(room.data(), c.values, c.format);
+    EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())), c.fields);
+  }
+}
+
 TEST(EditInteger, RightAlignedOrAsterisks) {
   const struct {
     std::int32_t value;
