@@ -51,7 +51,8 @@ struct FieldFormat {
   std::uint32_t width = 0;
   std::uint32_t decimals = 0;
   std::uint32_t lead = 0;
-  double scale = 0;  // 10^decimals; 0 where the decimals are too many to scale exactly
+  // 10^decimals; infinity where the decimals are too many to scale exactly.
+  double scale = 0;
   // Without and with a sign: the first scaled whole number whose integer
   // part does not fit the field (0: none fits), and whether a zero integer
   // part gets its 0.
