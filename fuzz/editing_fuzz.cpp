@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -301,7 +302,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto d = static_cast<std::uint32_t>(decimals);
 
   check(
-      width, [&](char* f) { return editFixed(f, real, w, d); }, referenceFixed(real, width, d));
+      width, [&](char* f) { return editFixed(f, std::span(&real, 1), FieldFormat(w, d)); },
+      referenceFixed(real, width, d));
   check(
       width, [&](char* f) { return editInteger(f, integer, w); }, referenceInteger(integer, width));
   check(
@@ -322,7 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected += std::string(lead, ' ') + referenceFixed(run.back(), width, d);
   }
   check(
-      expected.size(), [&](char* f) { return editFixed(f, run, FixedFormat(w, d, lead)); },
+      expected.size(), [&](char* f) { return editFixed(f, run, FieldFormat(w, d, lead)); },
       expected);
   return 0;
 }

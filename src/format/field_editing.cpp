@@ -1,3 +1,21 @@
+// Fw.d editing lays out every field by one rule (fixedLayout, signAndZero):
+// the field right-aligned, "-" before a negative value (one that rounds to
+// zero too), the integer digits, or a 0 when there are none and a column is
+// left for it, the point and d decimals; w asterisks when the sign, integer
+// digits, point and decimals take more than w columns. A value reaches its
+// field by one of four routes:
+// - zero field: in a narrow whole format (d = 0, lead and field within
+//   kFieldSlack columns), a value that rounds to a positive zero is a copy of
+//   the format's zero field, laid out once by the exact conversion; runs of
+//   them go two to a test, as in the empty part of a recapture array.
+// - narrow whole field: in a narrow whole format, a positive value below the
+//   first whole number too wide rounds to a whole number that fits: its
+//   digits and point, without a sign or a 0 to place.
+// - scaled whole number: for d below 20, a value whose magnitude times 10^d
+//   rounds to below 2^52: the whole number nearest to the exact product
+//   holds every digit of the field.
+// - exact conversion: everything else (NaN, infinities, larger values, 20 or
+//   more decimals), by std::to_chars.
 #include "format/field_editing.h"
 
 #include <algorithm>
@@ -7,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -121,10 +140,29 @@ std::size_t fixedText(char (&text)[kFixedTextSize], double magnitude, std::uint3
   return size;
 }
 
-// Fw.d of any value, by a general decimal conversion: NaN, infinities, and
-// values or decimal counts beyond the reach of editFixedField.
-[[gnu::noinline]] char* editFixedExactly(char* field, double value, std::uint32_t width,
-                                         std::uint32_t decimals) {
+// Where a rounded value with `integer_digits` digits before the point (none
+// for a zero integer part) stands in its Fw.d field.
+struct FixedLayout {
+  bool fits;          // else the field is asterisks
+  bool leading_zero;  // a 0 before the point
+};
+
+FixedLayout fixedLayout(std::uint32_t width, std::uint32_t decimals, bool negative,
+                        std::size_t integer_digits) {
+  const auto columns = std::uint64_t{negative} + integer_digits + 1 + decimals;
+  return {columns <= width, integer_digits == 0 && columns < width};
+}
+
+// The leading zero and the sign before the integer digits that begin at
+// `digits`.
+void signAndZero(char* digits, bool negative, bool leading_zero) {
+  if (leading_zero) *--digits = '0';
+  if (negative) *--digits = '-';
+}
+
+// The exact conversion: Fw.d of any value.
+[[gnu::noinline]] char* editExact(char* field, double value, std::uint32_t width,
+                                  std::uint32_t decimals) {
   if (std::isnan(value)) return rightAligned(field, "NaN", width);
   const bool negative = std::signbit(value);
   if (std::isinf(value)) {
@@ -139,19 +177,20 @@ std::size_t fixedText(char (&text)[kFixedTextSize], double magnitude, std::uint3
   char text[kFixedTextSize];
   const std::uint32_t exact_decimals = std::min(decimals, kExactDecimals);
   const std::size_t size = fixedText(text, magnitude, exact_decimals);
-  const std::size_t zeros = decimals - exact_decimals;
   const bool below_one = text[0] == '0';
+  // From the point on when below one.
   const std::string_view digits(text + below_one, size - below_one);
-  const std::size_t needed = negative + digits.size() + zeros;
-  if (needed > width) return writeAsterisks(field, width);
-  const bool leading_zero = below_one && needed < width;
+  const FixedLayout layout =
+      fixedLayout(width, decimals, negative, digits.size() - 1 - exact_decimals);
+  if (!layout.fits) return writeAsterisks(field, width);
   writeBlanks(field, width);
-  char* at = field + (width - needed - leading_zero);
-  if (negative) *at++ = '-';
-  if (leading_zero) *at++ = '0';
+  char* const end = field + width;
+  const std::size_t zeros = decimals - exact_decimals;
+  std::memset(end - zeros, '0', zeros);
+  char* const at = end - zeros - digits.size();
   std::memcpy(at, digits.data(), digits.size());
-  std::memset(at + digits.size(), '0', zeros);
-  return field + width;
+  signAndZero(at, negative, layout.leading_zero);
+  return end;
 }
 
 // Decimals of the free-form fixed form: 17 significant digits, none of them
@@ -173,17 +212,25 @@ char* editInteger(char* field, std::int32_t value, std::uint32_t width) {
   return rightAligned(field, std::string_view(text, static_cast<std::size_t>(end - text)), width);
 }
 
-FixedFormat::FixedFormat(std::uint32_t w, std::uint32_t d, std::uint32_t l)
+FieldFormat::FieldFormat(std::uint32_t w, std::uint32_t d, std::uint32_t l)
     : width(w), decimals(d), lead(l) {
-  if (decimals >= kWholePowersOfTen.size()) return;  // beyond the exact scaling
+  if (decimals >= kWholePowersOfTen.size()) {  // every value takes the exact conversion
+    scale = std::numeric_limits<double>::infinity();
+    return;
+  }
   scale = kPowersOfTen[decimals];
-  for (std::uint32_t sign = 0; sign < 2; ++sign) {
-    if (width < sign + 1 + decimals) continue;  // not even the point and decimals fit
-    const std::uint32_t integer_room = width - sign - 1 - decimals;
-    const std::uint32_t digit_room = integer_room + decimals;
-    too_wide[sign] =
-        digit_room < kWholePowersOfTen.size() ? kWholePowersOfTen[digit_room] : ~std::uint64_t{0};
-    leading_zero[sign] = integer_room != 0;
+  for (const bool negative : {false, true}) {
+    const FixedLayout zero = fixedLayout(width, decimals, negative, 0);
+    if (!zero.fits) continue;  // not even the point and decimals fit
+    leading_zero[negative] = zero.leading_zero;
+    // The scaled whole number has `decimals` digits more than the integer part.
+    std::uint32_t digits = decimals;
+    while (digits < kWholePowersOfTen.size() &&
+           fixedLayout(width, decimals, negative, digits - decimals + 1).fits) {
+      ++digits;
+    }
+    too_wide[negative] =
+        digits < kWholePowersOfTen.size() ? kWholePowersOfTen[digits] : ~std::uint64_t{0};
   }
   narrow_whole = decimals == 0 && width != 0 && lead + width <= kFieldSlack;
   if (narrow_whole) {
@@ -191,7 +238,7 @@ FixedFormat::FixedFormat(std::uint32_t w, std::uint32_t d, std::uint32_t l)
     const std::uint32_t span = lead + width;
     char room[3 * kFieldSlack];
     for (std::uint32_t at = 0; at < kFieldSlack; at += span) {
-      editFixedExactly(writeBlanks(room + at, lead), 0.0, width, 0);
+      editExact(writeBlanks(room + at, lead), 0.0, width, 0);
     }
     std::memcpy(zero_field.data(), room, kFieldSlack);
     // Below one half less than the first whole number too wide, a positive
@@ -203,11 +250,11 @@ FixedFormat::FixedFormat(std::uint32_t w, std::uint32_t d, std::uint32_t l)
 
 namespace {
 
-// What every field of a run reads of its FixedFormat, as scalars that stay in
-// registers from one field to the next (a FixedFormat could be aliased by the
+// What every field of a run reads of its FieldFormat, as scalars that stay in
+// registers from one field to the next (a FieldFormat could be aliased by the
 // characters written).
 struct FieldShape {
-  explicit FieldShape(const FixedFormat& format)
+  explicit FieldShape(const FieldFormat& format)
       : width(format.width),
         decimals(format.decimals),
         lead(format.lead),
@@ -229,18 +276,18 @@ struct FieldShape {
   std::uint64_t whole_fits_below;
 };
 
-// The lead blanks and one Fw.d field. Where magnitude * 10^d, rounded to
-// `scaled`, lies below 2^52, the whole number nearest to the exact product
-// (ties to even) holds every digit of the field; anything else takes the
-// general conversion.
-[[gnu::always_inline]] inline char* editFixedField(char* at, double value, const FieldShape& f) {
+// The scaled whole number: lead blanks and one field. Where magnitude * 10^d,
+// rounded to `scaled`, lies below 2^52, the whole number nearest to the exact
+// product (ties to even) holds every digit of the field; anything else takes
+// the exact conversion.
+[[gnu::always_inline]] inline char* editScaled(char* at, double value, const FieldShape& f) {
   char* const field = at + f.lead;
   const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
   const double scaled = magnitude * f.scale;
-  if (!(scaled < kTwoToThe52)) {  // also NaN and infinities
+  if (!(scaled < kTwoToThe52)) {  // also NaN, infinities and an infinite scale
     writeBlanks(at, f.lead);
-    return editFixedExactly(field, value, f.width, f.decimals);
+    return editExact(field, value, f.width, f.decimals);
   }
   const double nearest = (scaled + kTwoToThe52) - kTwoToThe52;
   auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(nearest));
@@ -252,28 +299,24 @@ struct FieldShape {
   writeBlanks(at, f.lead + f.width);
   char* digits = lowDigits(field + f.width, whole, f.decimals);  // leaves the integer part
   *--digits = '.';
-  if (whole != 0) {
-    digits = allDigits(digits, whole);
-  } else if (negative ? f.zero_negative : f.zero_positive) {
-    *--digits = '0';
-  }
-  if (negative) *--digits = '-';
+  const bool zero = whole == 0 && (negative ? f.zero_negative : f.zero_positive);
+  signAndZero(allDigits(digits, whole), negative, zero);
   return field + f.width;
 }
 
 // The same, kept out of the loop of a narrow whole format, where it is rare.
 [[gnu::noinline]] char* editUncommonField(char* at, double value, const FieldShape& f) {
-  return editFixedField(at, value, f);
+  return editScaled(at, value, f);
 }
 
 // Whether a value rounds to a positive zero: its bits, sign included, are
 // those of one half or below.
 bool roundsToPositiveZero(std::uint64_t bits) { return bits <= kHalfBits; }
 
-// Lead blanks and field of a positive value whose bits lie below the
-// format's whole_fits_below, in a narrow whole format: the value is below
-// 2^52, so rounding it to a whole number is exact.
-char* editFittingWhole(char* at, double value, const FieldShape& f) {
+// The narrow whole field: lead blanks and field of a positive value whose
+// bits lie below the format's whole_fits_below. The value is below 2^52, so
+// rounding it to a whole number is exact, and that number is not 0.
+char* editNarrowWhole(char* at, double value, const FieldShape& f) {
   const double nearest = (value + kTwoToThe52) - kTwoToThe52;
   const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(nearest));
   writeBlanks(at, kFieldSlack);  // lead and field are no wider
@@ -283,70 +326,43 @@ char* editFittingWhole(char* at, double value, const FieldShape& f) {
   return end;
 }
 
-// Fields of a run of values. A narrow whole format writes a value that
-// rounds to a positive zero as a copy of its zero field, and those of a run
-// of such values (as in the empty part of a recapture array) four and then
-// two to a test; a positive value that fits takes the short path.
-template <bool kNarrowWhole>
-char* editFixedFields(char* at, std::span<const double> values, const FixedFormat& format) {
-  const FieldShape shape(format);
-  const std::size_t span = shape.span;
+// Fields of a run of values in a narrow whole format: two values that round
+// to positive zeros at a time take two zero fields, then one field at a time
+// up to the next value that rounds to a positive zero.
+char* editNarrowWholeFields(char* at, std::span<const double> values, const FieldShape& f) {
+  const std::size_t span = f.span;
   const std::size_t count = values.size();
   const auto bits = [&](std::size_t k) { return std::bit_cast<std::uint64_t>(values[k]); };
-  // Two zero fields at `to`.
-  const auto zeroPair = [&](char* to) {
-    std::memcpy(to, shape.zero_field, kFieldSlack);
-    if (2 * span > kFieldSlack) std::memcpy(to + span, shape.zero_field, kFieldSlack);
-  };
   std::size_t k = 0;
   while (k < count) {
-    // The bits of four values or'ed together lie at or below those of one
-    // half only if each value's do.
-    for (; kNarrowWhole && k + 3 < count &&
-           roundsToPositiveZero(bits(k) | bits(k + 1) | bits(k + 2) | bits(k + 3));
-         k += 4) {
-      zeroPair(at);
-      zeroPair(at + 2 * span);
-      at += 4 * span;
-    }
-    for (; kNarrowWhole && k + 1 < count && roundsToPositiveZero(std::max(bits(k), bits(k + 1)));
-         k += 2) {
-      zeroPair(at);
+    for (; k + 1 < count && roundsToPositiveZero(std::max(bits(k), bits(k + 1))); k += 2) {
+      std::memcpy(at, f.zero_field, kFieldSlack);
+      if (2 * span > kFieldSlack) std::memcpy(at + span, f.zero_field, kFieldSlack);
       at += 2 * span;
     }
     if (k == count) break;
-    // Then one field at a time up to the next value that rounds to a
-    // positive zero.
     do {
-      if (!kNarrowWhole) {
-        at = editFixedField(at, values[k], shape);
-      } else if (roundsToPositiveZero(bits(k))) {
-        std::memcpy(at, shape.zero_field, kFieldSlack);
+      if (roundsToPositiveZero(bits(k))) {
+        std::memcpy(at, f.zero_field, kFieldSlack);
         at += span;
-      } else if (bits(k) < shape.whole_fits_below) {
-        at = editFittingWhole(at, values[k], shape);
+      } else if (bits(k) < f.whole_fits_below) {
+        at = editNarrowWhole(at, values[k], f);
       } else {
-        at = editUncommonField(at, values[k], shape);
+        at = editUncommonField(at, values[k], f);
       }
       ++k;
-    } while (k < count && !(kNarrowWhole && roundsToPositiveZero(bits(k))));
+    } while (k < count && !roundsToPositiveZero(bits(k)));
   }
   return at;
 }
 
 }  // namespace
 
-char* editFixed(char* at, std::span<const double> values, const FixedFormat& format) {
-  if (format.narrow_whole) return editFixedFields<true>(at, values, format);
-  if (format.scale != 0) return editFixedFields<false>(at, values, format);
-  for (const double value : values) {
-    at = editFixedExactly(writeBlanks(at, format.lead), value, format.width, format.decimals);
-  }
+char* editFixed(char* at, std::span<const double> values, const FieldFormat& format) {
+  const FieldShape shape(format);
+  if (format.narrow_whole) return editNarrowWholeFields(at, values, shape);
+  for (const double value : values) at = editScaled(at, value, shape);
   return at;
-}
-
-char* editFixed(char* field, double value, std::uint32_t width, std::uint32_t decimals) {
-  return editFixed(field, std::span(&value, 1), FixedFormat(width, decimals));
 }
 
 char* editText(char* field, std::string_view value, std::uint32_t width) {

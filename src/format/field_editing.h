@@ -40,17 +40,19 @@ inline constexpr std::uint32_t kFreeRealWidth = 25;
 // Iw: decimal, "-" on negatives, right-aligned; w asterisks when too wide.
 char* editInteger(char* field, std::int32_t value, std::uint32_t width);
 
-// What the Fw.d fields of one descriptor share, worked out once by the
-// constructor (a format template keeps one for each F descriptor) and read
-// by editFixed. `lead` blanks stand before each field.
-struct FixedFormat {
-  FixedFormat() = default;
-  FixedFormat(std::uint32_t width, std::uint32_t decimals, std::uint32_t lead = 0);
+// The fields of one value descriptor: each `width` columns after `lead`
+// blanks, with `decimals` decimals in an Fw.d field. The constructor also
+// works out once what editFixed reads for Fw.d fields; Iw and Aw fields read
+// only width and lead. The members are set by the constructor only.
+struct FieldFormat {
+  FieldFormat() = default;
+  FieldFormat(std::uint32_t width, std::uint32_t decimals, std::uint32_t lead = 0);
 
   std::uint32_t width = 0;
   std::uint32_t decimals = 0;
   std::uint32_t lead = 0;
-  double scale = 0;  // 10^decimals; 0 where the decimals are too many to scale exactly
+  // 10^decimals; infinity where the decimals are too many to scale exactly.
+  double scale = 0;
   // Without and with a sign: the first scaled whole number whose integer
   // part does not fit the field (0: none fits), and whether a zero integer
   // part gets its 0.
@@ -66,14 +68,11 @@ struct FixedFormat {
   std::uint64_t whole_fits_below = 0;
 };
 
-// Fw.d: correctly rounded to d decimals (ties to even), optional leading zero,
-// "-" kept on negative values that round to zero; NaN, Inf/Infinity by width;
-// w asterisks when too wide. This form works out the format for the one
-// field; runs of fields take the form below with a kept FixedFormat.
-char* editFixed(char* field, double value, std::uint32_t width, std::uint32_t decimals);
-// The same for each value, one field after another, each after the format's
-// lead blanks.
-char* editFixed(char* at, std::span<const double> values, const FixedFormat& format);
+// Fw.d of each value, one field after another, each after the format's lead
+// blanks: correctly rounded to d decimals (ties to even), optional leading
+// zero, "-" kept on negative values that round to zero; NaN, Inf/Infinity by
+// width; w asterisks when too wide.
+char* editFixed(char* at, std::span<const double> values, const FieldFormat& format);
 
 // Aw: the first w characters, or the text right-aligned in w columns.
 char* editText(char* field, std::string_view value, std::uint32_t width);

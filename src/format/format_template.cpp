@@ -179,11 +179,7 @@ void Parser::descriptor(Op op, std::uint32_t repeat) {
     ++pos_;
     decimals = requiredNumber("expected decimals");
   }
-  items_.push_back({.op = op,
-                    .count = repeat,
-                    .width = width,
-                    .decimals = decimals,
-                    .fixed = op == Op::Fixed ? FixedFormat(width, decimals) : FixedFormat()});
+  items_.push_back({.op = op, .count = repeat, .field = FieldFormat(width, decimals)});
 }
 
 // The group from `begin` to the end of the list, just closed: when it holds
@@ -197,12 +193,10 @@ bool Parser::foldGroup(std::uint32_t begin) {
   FormatTemplate::Item folded = items_.back();
   const bool is_descriptor =
       folded.op == Op::Integer || folded.op == Op::Fixed || folded.op == Op::Text;
-  if (!is_descriptor || folded.count != 1 || folded.lead != 0) return false;
+  if (!is_descriptor || folded.count != 1 || folded.field.lead != 0) return false;
   if (size == 2 && skip.op != Op::Skip) return false;
   folded.count = items_[begin].count;
-  folded.lead = size == 2 ? skip.count : 0;
-  if (folded.op == Op::Fixed)
-    folded.fixed = FixedFormat(folded.width, folded.decimals, folded.lead);
+  folded.field = FieldFormat(folded.field.width, folded.field.decimals, size == 2 ? skip.count : 0);
   items_.resize(begin);
   items_.push_back(folded);
   return true;
@@ -240,7 +234,7 @@ std::size_t maxPassSize(const std::vector<FormatTemplate::Item>& items, std::siz
       case Op::Integer:
       case Op::Fixed:
       case Op::Text:
-        size += std::uint64_t{item.count} * (item.lead + item.width);
+        size += std::uint64_t{item.count} * (item.field.lead + item.field.width);
         break;
       case Op::GroupBegin:
         open[depth++] = {size, item.count};

@@ -24,23 +24,20 @@ class FormatTemplate {
     Literal,     // text_begin, text_size: its characters, see literal()
     Skip,        // count columns
     Separator,   // end the record, start a new one
-    Integer,     // Iw: width; each of the count fields after lead blanks
-    Fixed,       // Fw.d: width, decimals, lead, as Integer
-    Text,        // Aw: width, lead, as Integer
+    Integer,     // Iw: count fields as `field` sets out
+    Fixed,       // Fw.d: as Integer
+    Text,        // Aw: as Integer
     GroupBegin,  // count repeats; partner = index of the matching GroupEnd
     GroupEnd,    // partner = index of the matching GroupBegin
   };
 
   struct Item {
     Op op;
-    std::uint32_t count = 1;  // skip columns, value-descriptor repeat, group repeat
-    std::uint32_t width = 0;
-    std::uint32_t decimals = 0;
-    std::uint32_t lead = 0;     // blanks before each field of a value descriptor
+    std::uint32_t count = 1;    // skip columns, value-descriptor repeat, group repeat
     std::uint32_t partner = 0;  // group partner index
     std::uint32_t text_begin = 0;
     std::uint32_t text_size = 0;
-    FixedFormat fixed = {};  // Fw.d: worked out for editing
+    FieldFormat field = {};  // value descriptor: width, decimals, lead blanks before each field
   };
 
   // Deepest nesting of groups that parse accepts.

@@ -21,26 +21,27 @@ using Op = FormatTemplate::Op;
 char* editValues(char* at, const Item& item, std::span<const OutputValue> values) {
   using Kind = OutputValue::Kind;
   for (const OutputValue& value : values) {
+    const FieldFormat& field = item.field;
     if (item.op == Op::Fixed && value.kind == Kind::Real) {
-      at = editFixed(at, std::span(&value.real, 1), item.fixed);
+      at = editFixed(at, std::span(&value.real, 1), field);
       continue;
     }
-    at = writeBlanks(at, item.lead);
+    at = writeBlanks(at, field.lead);
     if (item.op == Op::Integer && value.kind == Kind::Integer) {
-      at = editInteger(at, value.integer, item.width);
+      at = editInteger(at, value.integer, field.width);
     } else if (item.op == Op::Text && value.kind == Kind::Text) {
-      at = editText(at, value.text, item.width);
+      at = editText(at, value.text, field.width);
     } else {
-      at = writeAsterisks(at, item.width);
+      at = writeAsterisks(at, field.width);
     }
   }
   return at;
 }
 
 char* editValues(char* at, const Item& item, std::span<const double> values) {
-  if (item.op == Op::Fixed) return editFixed(at, values, item.fixed);
+  if (item.op == Op::Fixed) return editFixed(at, values, item.field);
   for (std::size_t k = 0; k < values.size(); ++k)
-    at = writeAsterisks(writeBlanks(at, item.lead), item.width);
+    at = writeAsterisks(writeBlanks(at, item.field.lead), item.field.width);
   return at;
 }
 

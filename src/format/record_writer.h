@@ -31,7 +31,8 @@ class RecordWriter {
   bool flush();
   bool failed() const { return failed_; }
 
-  // The values of every statement so far.
+  // The values of every statement so far: the benchmark's count of fields,
+  // which only the writer sees (runBelrovin hands it the writer for this).
   std::size_t valuesWritten() const { return values_written_; }
 
  private:

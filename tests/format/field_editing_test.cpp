@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fixed_field.h"
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -31,7 +33,7 @@ std::string edited(std::uint32_t width, Edit edit) {
 }
 
 std::string fixed(double value, std::uint32_t width, std::uint32_t decimals) {
-  return edited(width, [&](char* field) { return editFixed(field, value, width, decimals); });
+  return edited(width, [&](char* field) { return editOneFixed(field, value, width, decimals); });
 }
 
 void expectFixed(std::initializer_list<FixedCase> cases) {
@@ -136,9 +138,46 @@ TEST(EditFixed, NotFiniteValuesByWidth) {
 
 TEST(EditFixed, LeavesWhatStandsBeforeTheField) {
   std::string record = "ab" + std::string(5 + 6 + kFieldSlack, 'x');
-  char* at = editFixed(record.data() + 2, 1.0, 5, 0);
-  at = editFixed(at, 9.0e29, 6, 4);
+  char* at = editOneFixed(record.data() + 2, 1.0, 5, 0);
+  at = editOneFixed(at, 9.0e29, 6, 4);
   EXPECT_EQ(std::string(record.data(), at), "ab   1.******");
+}
+
+TEST(EditFixed, RunsOfFieldsAfterLeadBlanks) {
+  const struct {
+    const char* name;
+    FieldFormat format;
+    std::vector<double> values;
+    std::string_view fields;
+  } cases[] = {
+      {"no values", FieldFormat(5, 0, 1), {}, ""},
+      {"zeros in pairs and alone",
+       FieldFormat(5, 0, 1),
+       {0.0, 0.0, 0.0, 3.0, 0.0, 0.25, 7.0, 0.0},
+       "    0.    0.    0.    3.    0.    0.    7.    0."},
+      {"two zero fields wider than one store",
+       FieldFormat(8, 0, 1),
+       {0.0, 0.0, 12.0, 0.0},
+       "       0.       0.      12.       0."},
+      {"signs, halves and values too wide in a narrow whole format",
+       FieldFormat(5, 0),
+       {-0.0, 0.5, std::nextafter(0.5, 1.0), -0.4, -3.0, 9999.4, 9999.5, 1e300, kNaN, 2.5},
+       "  -0.   0.   1.  -0.  -3.9999.**********  NaN   2."},
+      {"decimals",
+       FieldFormat(6, 2, 2),
+       {0.0, -0.004, 1.005, 999.99, 1000.0, 12.5},
+       "    0.00   -0.00    1.00  999.99  ******   12.50"},
+      {"more decimals than the scaled whole number holds",
+       FieldFormat(25, 20, 1),
+       {0.0, 0.5, -1.25},
+       "    0.00000000000000000000    0.50000000000000000000   -1.25000000000000000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<char> room(c.fields.size() + kFieldSlack, 'x');
+    const char* end = editFixed(room.data(), c.values, c.format);
+    EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())), c.fields);
+  }
 }
 
 TEST(EditInteger, RightAlignedOrAsterisks) {

@@ -18,8 +18,9 @@ std::string describe(const FormatTemplate& format, std::size_t from = 0) {
     const FormatTemplate::Item& item = format.items()[i];
     if (!text.empty()) text += ' ';
     const std::string repeat = item.count > 1 ? std::to_string(item.count) : "";
-    const std::string width = std::to_string(item.width);
-    const std::string lead = item.lead != 0 ? "<" + std::to_string(item.lead) + "X>" : "";
+    const std::string width = std::to_string(item.field.width);
+    const std::string lead =
+        item.field.lead != 0 ? "<" + std::to_string(item.field.lead) + "X>" : "";
     switch (item.op) {
       case Op::Literal:
         text += '[' + std::string(format.literal(item)) + ']';
@@ -34,7 +35,7 @@ std::string describe(const FormatTemplate& format, std::size_t from = 0) {
         text += repeat + 'I' + width + lead;
         break;
       case Op::Fixed:
-        text += repeat + 'F' + width + '.' + std::to_string(item.decimals) + lead;
+        text += repeat + 'F' + width + '.' + std::to_string(item.field.decimals) + lead;
         break;
       case Op::Text:
         text += repeat + 'A' + width + lead;

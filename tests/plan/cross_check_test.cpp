@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fixed_field.h"
 #include "format/field_editing.h"
 #include "model/block.h"
 #include "model/grids.h"
@@ -36,7 +37,7 @@ std::vector<std::string> splitCells(const std::string& line) {
 
 std::string edited(double value, std::uint32_t width, std::uint32_t decimals) {
   std::string field(width + kFieldSlack, ' ');
-  editFixed(field.data(), value, width, decimals);
+  editOneFixed(field.data(), value, width, decimals);
   field.resize(width);
   return field;
 }
