@@ -17,10 +17,10 @@
 
 #include "model/block.h"
 #include "model/design.h"
+#include "model/estimate_names.h"
 #include "model/grids.h"
 #include "model/parameters.h"
 #include "plan/csv.h"
-#include "plan/estimate.h"
 #include "plan/targets.h"
 #include "plan/tidy_table.h"
 #include "run/driver.h"
@@ -110,8 +110,8 @@ CollectedData collectedData(SEXP x) {
     Rcpp::stop("`collected`: %s", problem);
   }
   const auto RA = numbers(adult_releases, nper1, where + "adult_releases");
-  const auto RY = numbers(element(collected, "young_releases", where), nper1,
-                          where + "young_releases");
+  const auto RY =
+      numbers(element(collected, "young_releases", where), nper1, where + "young_releases");
   const auto MA = squareMatrix(element(collected, "adult", where), nper1, where + "adult");
   const auto MY = squareMatrix(element(collected, "young", where), nper1, where + "young");
   data.nper1 = nper1;
@@ -276,8 +276,7 @@ Rcpp::List readText(std::string text) {
   Rcpp::List par;
   for (const ParameterField& field : kParameterFields) {
     if (field.grid) continue;
-    std::visit([&](auto member) { par.push_back(p.*member, lowerCase(field.name)); },
-               field.member);
+    std::visit([&](auto member) { par.push_back(p.*member, lowerCase(field.name)); }, field.member);
   }
   const ParameterGrids grids = buildGrids(p);
   const CollectedData& c = design->collected;
