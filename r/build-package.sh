@@ -14,13 +14,13 @@ trap 'rm -rf "$stage"' EXIT
 
 cp -r "$root/r/belrovin" "$stage/belrovin"
 package=$stage/belrovin
-for folder in format model report run plan; do
+for folder in format model simulate report run plan; do
   mkdir -p "$package/src/$folder"
   cp "$root/src/$folder/"*.h "$package/src/$folder/"
 done
 # The sources of each belrovin_library(NAME ...) call of the libraries the
 # bridge links, one to a line.
-libraries=" belrovin_format belrovin_model belrovin_report belrovin_input belrovin_run belrovin_tables "
+libraries=" belrovin_format belrovin_model belrovin_simulate belrovin_report belrovin_input belrovin_run belrovin_tables "
 sources=$(awk -v wanted="$libraries" '
   /^belrovin_library\(/ { name = substr($1, 18); take = index(wanted, " " name " ") > 0; next }
   take && /^  src\// { sub(/^  src\//, ""); sub(/\)$/, ""); print }

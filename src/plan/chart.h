@@ -13,6 +13,9 @@
 struct ChartLine {
   float N = 0;
   std::vector<PerEstimate<double>> cv;  // for each P of the chart
+  // The simulated mean CVs, for each P of the chart; empty, or NaN at a P,
+  // where none was simulated.
+  std::vector<PerEstimate<double>> simulated;
 };
 
 struct ChartData {

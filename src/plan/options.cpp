@@ -2,20 +2,38 @@
 
 #include <getopt.h>
 
+#include <charconv>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: belrovin-plan [--csv | --target N=0.10,PHI=0.05[,YOUNG=0.10]] [--svg FILE] < DESIGN\n"
+    "usage: belrovin-plan [--csv | --target N=0.10,PHI=0.05[,YOUNG=0.10]] [--svg FILE]\n"
+    "                     [--simulate REPS [--seed S] [--threads T]] < DESIGN\n"
     "       belrovin-plan --help | --version\n";
 
 // Codes of the long options, apart from every short option character.
-enum Code : int { kCsv = 256, kTarget, kSvg, kHelp, kVersion };
+enum Code : int { kCsv = 256, kTarget, kSvg, kSimulate, kSeed, kThreads, kHelp, kVersion };
 
 std::nullopt_t badCommandLine(std::ostream& err, std::string_view problem) {
   err << "belrovin-plan: " << problem << '\n' << kUsage;
   return std::nullopt;
+}
+
+// A whole number of decimal digits alone, from `least` to `most`; nothing
+// for any other text.
+template <class Whole>
+std::optional<Whole> wholeNumber(std::string_view text, Whole least, Whole most) {
+  Whole value{};
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || text[0] == '-' || text[0] == '+' || error != std::errc() || stop != end ||
+      value < least || value > most) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 }  // namespace
@@ -23,7 +41,9 @@ std::nullopt_t badCommandLine(std::ostream& err, std::string_view problem) {
 std::optional<PlanOptions> parseOptions(int argc, char** argv, std::ostream& err) {
   static const option kOptions[] = {
       {"csv", no_argument, nullptr, kCsv},         {"target", required_argument, nullptr, kTarget},
-      {"svg", required_argument, nullptr, kSvg},   {"help", no_argument, nullptr, kHelp},
+      {"svg", required_argument, nullptr, kSvg},   {"simulate", required_argument, nullptr, kSimulate},
+      {"seed", required_argument, nullptr, kSeed}, {"threads", required_argument, nullptr, kThreads},
+      {"help", no_argument, nullptr, kHelp},
       {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0}};
   optind = 0;  // a fresh scan, also of an earlier call's state
   opterr = 0;  // the problems are reported here, to `err`
@@ -44,6 +64,37 @@ std::optional<PlanOptions> parseOptions(int argc, char** argv, std::ostream& err
         options.chart_file = optarg;
         if (options.chart_file.empty()) return badCommandLine(err, "--svg needs a file name");
         break;
+      case kSimulate:
+      case kSeed:
+      case kThreads: {
+        SimulateOptions& simulate = options.simulate ? *options.simulate : options.simulate.emplace();
+        const std::string_view text = optarg;
+        if (c == kSimulate) {
+          const auto count = wholeNumber<std::int64_t>(text, 1, kMostReplicates);
+          if (!count) {
+            return badCommandLine(err, "--simulate takes the number of replicates, a whole "
+                                       "number from 1 to 100000000, not '" +
+                                           std::string(text) + "'");
+          }
+          simulate.replicates = *count;
+        } else if (c == kSeed) {
+          const auto seed = wholeNumber<std::uint64_t>(text, 0, UINT64_MAX);
+          if (!seed) {
+            return badCommandLine(err, "--seed takes a whole number from 0 to "
+                                       "18446744073709551615, not '" +
+                                           std::string(text) + "'");
+          }
+          simulate.seed = *seed;
+        } else {
+          const auto threads = wholeNumber<int>(text, 1, kMostThreads);
+          if (!threads) {
+            return badCommandLine(err, "--threads takes a whole number from 1 to 256, not '" +
+                                           std::string(text) + "'");
+          }
+          simulate.threads = *threads;
+        }
+        break;
+      }
       case kHelp:
         options.action = PlanOptions::Action::Help;
         break;
@@ -62,6 +113,12 @@ std::optional<PlanOptions> parseOptions(int argc, char** argv, std::ostream& err
   if (optind < argc) return badCommandLine(err, "unexpected argument " + std::string(argv[optind]));
   if (options.table && options.targets) {
     return badCommandLine(err, "--csv and --target write different tables: give one of them");
+  }
+  if (options.simulate && options.simulate->replicates == 0) {
+    return badCommandLine(err, "--seed and --threads go with --simulate REPS");
+  }
+  if (options.simulate && options.table) {
+    return badCommandLine(err, "--csv and --simulate write different tables: give one of them");
   }
   return options;
 }

@@ -1,18 +1,31 @@
 // The command line of belrovin-plan.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "plan/targets.h"
 
+// The simulation check of --simulate.
+struct SimulateOptions {
+  std::int64_t replicates = 0;  // --simulate
+  std::uint64_t seed = 1;       // --seed
+  int threads = 0;              // --threads; 0: one for each core
+};
+
+// The largest numbers of replicates and threads the options take.
+inline constexpr std::int64_t kMostReplicates = 100'000'000;
+inline constexpr int kMostThreads = 256;
+
 struct PlanOptions {
   enum class Action { Plan, Help, Version };
   Action action = Action::Plan;
-  bool table = false;              // --csv
-  std::optional<Targets> targets;  // --target
-  std::string chart_file;          // --svg; empty: no chart
+  bool table = false;                       // --csv
+  std::optional<Targets> targets;           // --target
+  std::string chart_file;                   // --svg; empty: no chart
+  std::optional<SimulateOptions> simulate;  // --simulate
 };
 
 // Parses the options with getopt_long (from the first argument on, also when

@@ -76,7 +76,7 @@ void runGrid(const Design& design, const ParameterGrids& grids, bool table, Char
       design, grids.pages(), grids.blocks(), *block,
       [&](float N) {
         if (!out) return false;  // reported by the caller; no use computing further pages
-        if (chart) chart->lines.push_back({N, {}});
+        if (chart) chart->lines.push_back({N, {}, {}});
         return true;
       },
       [&](float N, float P, const Block& done) {

@@ -134,6 +134,20 @@ void appendNumber(std::string& text, double value, int decimals, bool sign) {
 
 }  // namespace
 
+std::string_view verdictName(Verdict v) {
+  switch (v) {
+    case Verdict::Ok:
+      return "ok";
+    case Verdict::Caution:
+      return "caution";
+    case Verdict::Poor:
+      return "poor";
+    case Verdict::NoPopulation:
+      return "no_population";
+  }
+  return "poor";
+}
+
 std::vector<CheckCell> checkCells(const Design& design) {
   std::vector<CheckCell> cells;
   cells.push_back({Estimate::AdultSurvival, 0});
@@ -182,7 +196,7 @@ Tallies combine(const Tallies& earlier, const Tallies& later) {
 }
 
 std::vector<CheckRow> checkRows(const Design& design, const Block& expected, float N,
-                                const Tallies& tallies, bool negative_recruitment) {
+                                const Tallies& tallies) {
   const Study study = planStudy(design, N, static_cast<float>(expected.P));
   const std::vector<CheckCell> cells = checkCells(design);
   std::vector<CheckRow> rows;
@@ -230,7 +244,7 @@ std::vector<CheckRow> checkRows(const Design& design, const Block& expected, flo
       const double variance_se = std::sqrt(std::max(m4 - m2 * m2 * (n - 3) / (n - 1), 0.0) / n);
       row.simulated_cv_se = variance_se / (2 * sd) / truth;
     }
-    row.verdict = negative_recruitment ? Verdict::NoPopulation : verdictOf(row);
+    row.verdict = study.negative_recruitment ? Verdict::NoPopulation : verdictOf(row);
     rows.push_back(row);
   }
   return rows;
@@ -272,4 +286,15 @@ std::string verdictReasons(const CheckRow& row) {
   if (!(std::fabs(row.relative_bias) <= v.ok_bias)) add("bias", row.relative_bias, 1, true, true);
   if (!(row.coverage >= v.ok_coverage)) add("coverage", row.coverage, 2, false, false);
   return text;
+}
+
+bool checkBlock(const Design& design, const Block& expected, float N, std::uint64_t seed,
+                std::int64_t count, int threads, const SimulationControl& control,
+                BlockCheck& check) {
+  const auto P = static_cast<float>(expected.P);
+  Tallies tallies;
+  if (!simulateReplicates(design, N, P, seed, 0, count, threads, control, tallies)) return false;
+  check.negative_recruitment = planStudy(design, N, P).negative_recruitment;
+  check.rows = checkRows(design, expected, N, tallies);
+  return true;
 }

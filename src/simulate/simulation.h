@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/block.h"
@@ -67,6 +68,9 @@ Tallies combine(const Tallies& earlier, const Tallies& later);
 
 enum class Verdict { Ok, Caution, Poor, NoPopulation };
 
+// ok, caution, poor, no_population.
+std::string_view verdictName(Verdict v);
+
 // The limits of the verdicts.
 struct VerdictLimits {
   double ok_failed = 0.01, ok_cv = 0.10, ok_bias = 0.05, ok_coverage = 0.90;
@@ -90,9 +94,10 @@ struct CheckRow {
 };
 
 // The rows of a block: `expected` is the block of the expected data at the
-// same N and P.
+// same N and P. Every row of a block whose recruits would be negative has
+// the verdict NoPopulation.
 std::vector<CheckRow> checkRows(const Design& design, const Block& expected, float N,
-                                const Tallies& tallies, bool negative_recruitment);
+                                const Tallies& tallies);
 
 // The verdict of a row's measures: ok when each lies within the ok limits,
 // poor when any lies beyond the poor limits or does not exist, caution
@@ -102,3 +107,14 @@ Verdict verdictOf(const CheckRow& row);
 // Why a row got its verdict: each measure outside the ok limits, as
 // "failed 2.3%; cv -31%; bias +6.1%; coverage 0.82", or "" for ok.
 std::string verdictReasons(const CheckRow& row);
+
+// The check of one block: `count` replicates from replicate 0, on `threads`
+// threads. False when cancelled; throws nothing. `expected` must hold the
+// block of the expected data at N and P, and studyProblem be empty.
+struct BlockCheck {
+  std::vector<CheckRow> rows;
+  bool negative_recruitment = false;
+};
+bool checkBlock(const Design& design, const Block& expected, float N, std::uint64_t seed,
+                std::int64_t count, int threads, const SimulationControl& control,
+                BlockCheck& check);

@@ -67,7 +67,7 @@ TEST(Simulation, LargeStudyMatchesTheAnalyticCVs) {
     const auto design = designOf(c.design);
     const auto expected = expectedBlock(*design, c.design.N, c.P);
     const Tallies tallies = run(*design, c.design.N, c.P, 0, 4000, 2);
-    for (const CheckRow& row : checkRows(*design, *expected, c.design.N, tallies, false)) {
+    for (const CheckRow& row : checkRows(*design, *expected, c.design.N, tallies)) {
       SCOPED_TRACE(::testing::Message() << "estimate " << static_cast<int>(row.cell.estimate)
                                         << ", period " << row.cell.period);
       EXPECT_EQ(row.failed, 0);
@@ -96,7 +96,7 @@ TEST(Simulation, SmallStudyIsFlagged) {
   const auto design = designOf(small);
   const auto expected = expectedBlock(*design, small.N, 0.15f);
   const Tallies tallies = run(*design, small.N, 0.15f, 0, 2000, 2);
-  const std::vector<CheckRow> rows = checkRows(*design, *expected, small.N, tallies, false);
+  const std::vector<CheckRow> rows = checkRows(*design, *expected, small.N, tallies);
   const CheckRow& population_mean = rows[static_cast<std::size_t>(design->NPM2) + 1];
   ASSERT_EQ(population_mean.cell.estimate, Estimate::PopulationSize);
   ASSERT_EQ(population_mean.cell.period, 0);

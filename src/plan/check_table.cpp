@@ -1,0 +1,36 @@
+#include "plan/check_table.h"
+
+#include "plan/csv.h"
+
+void appendCheckHeader(OutputBuffer& out) {
+  for (const std::string_view column : kCheckColumns) {
+    if (column != kCheckColumns[0]) out.push_back(',');
+    out.append(column);
+  }
+  out.push_back('\n');
+}
+
+void appendCheckRows(OutputBuffer& out, float N, float P, std::span<const CheckRow> rows) {
+  CsvRoom N_room, P_room, room;
+  const std::string_view N_text = csvText(N_room, N);
+  const std::string_view P_text = csvText(P_room, P);
+  for (const CheckRow& row : rows) {
+    out.append(N_text);
+    out.push_back(',');
+    out.append(P_text);
+    out.push_back(',');
+    out.append(names(row.cell.estimate).table);
+    out.push_back(',');
+    out.append(row.cell.period == 0 ? "mean" : csvText(room, row.cell.period));
+    for (const double value : {row.analytic_cv, row.simulated_cv, row.simulated_cv_se,
+                               row.relative_bias, row.relative_rmse, row.coverage, row.failed}) {
+      out.push_back(',');
+      out.append(csvText(room, value));
+    }
+    out.push_back(',');
+    out.append(verdictName(row.verdict));
+    out.push_back(',');
+    out.append(verdictReasons(row));  // no commas in it
+    out.push_back('\n');
+  }
+}
