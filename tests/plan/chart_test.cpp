@@ -235,7 +235,7 @@ TEST(PlanChart, LinesBreakAtValuesThatCannotBePlotted) {
   chart.P = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
   // Runs: 0.1-0.2, 0.4 alone, 0.6-0.8; a NaN, a negative value between them.
   const double cv[] = {0.5, 0.4, nan, 0.3, -1, 0.2, 0.15, 0.1};
-  ChartLine line{500, {}};
+  ChartLine line{500, {}, {}};
   for (double v : cv) line.cv.push_back({v, nan, nan});
   chart.lines.push_back(line);
   const std::string svg = renderChart(chart);
