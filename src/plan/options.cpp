@@ -39,12 +39,15 @@ std::optional<Whole> wholeNumber(std::string_view text, Whole least, Whole most)
 }  // namespace
 
 std::optional<PlanOptions> parseOptions(int argc, char** argv, std::ostream& err) {
-  static const option kOptions[] = {
-      {"csv", no_argument, nullptr, kCsv},         {"target", required_argument, nullptr, kTarget},
-      {"svg", required_argument, nullptr, kSvg},   {"simulate", required_argument, nullptr, kSimulate},
-      {"seed", required_argument, nullptr, kSeed}, {"threads", required_argument, nullptr, kThreads},
-      {"help", no_argument, nullptr, kHelp},
-      {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0}};
+  static const option kOptions[] = {{"csv", no_argument, nullptr, kCsv},
+                                    {"target", required_argument, nullptr, kTarget},
+                                    {"svg", required_argument, nullptr, kSvg},
+                                    {"simulate", required_argument, nullptr, kSimulate},
+                                    {"seed", required_argument, nullptr, kSeed},
+                                    {"threads", required_argument, nullptr, kThreads},
+                                    {"help", no_argument, nullptr, kHelp},
+                                    {"version", no_argument, nullptr, kVersion},
+                                    {nullptr, 0, nullptr, 0}};
   optind = 0;  // a fresh scan, also of an earlier call's state
   opterr = 0;  // the problems are reported here, to `err`
   PlanOptions options;
@@ -67,22 +70,25 @@ std::optional<PlanOptions> parseOptions(int argc, char** argv, std::ostream& err
       case kSimulate:
       case kSeed:
       case kThreads: {
-        SimulateOptions& simulate = options.simulate ? *options.simulate : options.simulate.emplace();
+        SimulateOptions& simulate =
+            options.simulate ? *options.simulate : options.simulate.emplace();
         const std::string_view text = optarg;
         if (c == kSimulate) {
           const auto count = wholeNumber<std::int64_t>(text, 1, kMostReplicates);
           if (!count) {
-            return badCommandLine(err, "--simulate takes the number of replicates, a whole "
-                                       "number from 1 to 100000000, not '" +
-                                           std::string(text) + "'");
+            return badCommandLine(err,
+                                  "--simulate takes the number of replicates, a whole "
+                                  "number from 1 to 100000000, not '" +
+                                      std::string(text) + "'");
           }
           simulate.replicates = *count;
         } else if (c == kSeed) {
           const auto seed = wholeNumber<std::uint64_t>(text, 0, UINT64_MAX);
           if (!seed) {
-            return badCommandLine(err, "--seed takes a whole number from 0 to "
-                                       "18446744073709551615, not '" +
-                                           std::string(text) + "'");
+            return badCommandLine(err,
+                                  "--seed takes a whole number from 0 to "
+                                  "18446744073709551615, not '" +
+                                      std::string(text) + "'");
           }
           simulate.seed = *seed;
         } else {

@@ -1,18 +1,29 @@
 #include "plan/plan.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "model/block.h"
 #include "model/grids.h"
 #include "plan/chart.h"
+#include "plan/check_table.h"
 #include "plan/csv.h"
 #include "plan/options.h"
 #include "plan/tidy_table.h"
 #include "run/guarded_run.h"
 #include "run/read_design.h"
+#include "simulate/simulation.h"
+#include "simulate/study.h"
 
 namespace {
 
@@ -105,6 +116,94 @@ void runTargets(const Design& design, const ParameterGrids& grids, const Targets
   }
 }
 
+// A block of the simulation check, and where its simulated mean CVs go on
+// the chart (none: not charted).
+struct CheckedBlock {
+  float N, P;
+  PerEstimate<double>* chart_point = nullptr;
+};
+
+// "12 % of 40000 replicates, about 9 s left" on one line of `err`, redrawn
+// at most five times a second.
+class ProgressLine {
+ public:
+  ProgressLine(std::ostream& err, std::int64_t total) : err_(err), total_(total) {}
+
+  void blockDone(std::int64_t replicates) { before_ += replicates; }
+  void show(std::int64_t done_in_block) {
+    const auto now = Clock::now();
+    const std::int64_t done = before_ + done_in_block;
+    if (done < total_ && now - shown_ < std::chrono::milliseconds(200)) return;
+    shown_ = now;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const std::int64_t left =
+        done > 0
+            ? std::llround(seconds * static_cast<double>(total_ - done) / static_cast<double>(done))
+            : 0;
+    err_ << "\rbelrovin-plan: simulating, " << 100 * done / total_ << " % of " << total_
+         << " replicates, about " << left << " s left   " << std::flush;
+  }
+  void finish() { err_ << '\n' << std::flush; }
+  static void report(void* self, std::int64_t done) {
+    static_cast<ProgressLine*>(self)->show(done);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  std::ostream& err_;
+  std::int64_t total_;
+  std::int64_t before_ = 0;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point shown_{};
+};
+
+// The simulation check of each block, its rows to `out` block by block. A
+// block whose expected data fail the marked-versus-released check ends the
+// run as in the table; a design that cannot be simulated is bad input.
+void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
+              const SimulateOptions& simulate, const PlanEnvironment& environment,
+              std::ostream& out, std::ostream& err) {
+  const int threads = simulate.threads > 0
+                          ? simulate.threads
+                          : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  OutputBuffer text;
+  appendCheckHeader(text);
+  writeOut(out, text);
+  std::optional<ProgressLine> progress;
+  if (environment.progress) {
+    progress.emplace(err, simulate.replicates * static_cast<std::int64_t>(blocks.size()));
+  }
+  const SimulationControl control{environment.cancel, progress ? &ProgressLine::report : nullptr,
+                                  progress ? &*progress : nullptr};
+  const auto expected = std::make_unique<Block>();
+  BlockCheck check;
+  for (const CheckedBlock& b : blocks) {
+    if (!out) return;  // reported by the caller
+    if (!runBlock(design, static_cast<double>(b.N), b.P, *expected)) throw modelCheckStop();
+    if (const std::string problem = studyProblem(design, b.N, b.P); !problem.empty()) {
+      CsvRoom N_room, P_room;
+      throw Stop{kExitBadInput,
+                 "cannot simulate the block N = " + std::string(csvText(N_room, b.N)) +
+                     ", P = " + std::string(csvText(P_room, b.P)) + ": " + problem};
+    }
+    if (!checkBlock(design, *expected, b.N, simulate.seed, simulate.replicates, threads, control,
+                    check)) {
+      if (progress) progress->finish();
+      throw Stop{kExitCancelled, "simulation cancelled; the rows of the blocks done are written"};
+    }
+    if (progress) progress->blockDone(simulate.replicates);
+    appendCheckRows(text, b.N, b.P, check.rows);
+    writeOut(out, text);
+    if (b.chart_point) {
+      b.chart_point->fill(std::numeric_limits<double>::quiet_NaN());
+      for (const CheckRow& row : check.rows) {
+        if (row.cell.period == 0) (*b.chart_point)[index(row.cell.estimate)] = row.simulated_cv;
+      }
+    }
+  }
+  if (progress) progress->finish();
+}
+
 void writeChart(const std::string& file, const ChartData& chart) {
   std::ofstream svg(file, std::ios::binary);
   svg << renderChart(chart);
@@ -112,7 +211,8 @@ void writeChart(const std::string& file, const ChartData& chart) {
   if (!svg) throw Stop{kExitOutputFailed, "cannot write " + file};
 }
 
-void plan(const PlanOptions& options, std::istream& in, std::ostream& out) {
+void plan(const PlanOptions& options, const PlanEnvironment& environment, std::istream& in,
+          std::ostream& out, std::ostream& err) {
   const auto design = readDesign(in);
   if (!design) return;
   if (options.targets && options.targets->named[index(Estimate::YoungSurvival)] &&
@@ -120,19 +220,55 @@ void plan(const PlanOptions& options, std::istream& in, std::ostream& out) {
     throw Stop{kExitBadInput, "a YOUNG target needs the two-age model (PRPNY above 0)"};
   }
   const ParameterGrids grids = buildGrids(design->par);
+  if (options.simulate && design->nper1() > 0) {
+    throw Stop{kExitBadInput, "previously collected data cannot be simulated"};
+  }
 
-  if (options.targets) runTargets(*design, grids, *options.targets, out);
-  const bool table = options.table || (!options.targets && options.chart_file.empty());
   std::optional<ChartData> chart;
   if (!options.chart_file.empty()) chart = startChart(*design, options);
-  if (!table && !chart) return;
-  runGrid(*design, grids, table, chart ? &*chart : nullptr, out);
+  if (options.simulate && options.targets) {
+    // Each N at the P that meets its targets.
+    std::vector<CheckedBlock> blocks;
+    const auto block = std::make_unique<Block>();
+    for (const float N : grids.pages()) {
+      const TargetResult r = scanForTargets(*design, N, *options.targets, *block);
+      if (r.reached) {
+        blocks.push_back({N, r.P});
+      } else {
+        CsvRoom room;
+        err << "belrovin-plan: no P up to 1 meets the targets at N = " << csvText(room, N)
+            << ": nothing to simulate there\n";
+      }
+    }
+    runCheck(*design, blocks, *options.simulate, environment, out, err);
+    if (chart && out) {
+      runGrid(*design, grids, false, &*chart, out);
+      writeChart(options.chart_file, *chart);
+    }
+    return;
+  }
+  if (options.targets) runTargets(*design, grids, *options.targets, out);
+  const bool table =
+      !options.simulate && (options.table || (!options.targets && options.chart_file.empty()));
+  if (table || chart) runGrid(*design, grids, table, chart ? &*chart : nullptr, out);
+  if (options.simulate) {
+    std::vector<CheckedBlock> blocks;
+    for (std::size_t n = 0; n < grids.pages().size(); ++n) {
+      if (chart) chart->lines[n].simulated.resize(grids.blocks().size());
+      for (std::size_t p = 0; p < grids.blocks().size(); ++p) {
+        blocks.push_back(
+            {grids.pages()[n], grids.blocks()[p], chart ? &chart->lines[n].simulated[p] : nullptr});
+      }
+    }
+    runCheck(*design, blocks, *options.simulate, environment, out, err);
+  }
   if (chart && out) writeChart(options.chart_file, *chart);
 }
 
 }  // namespace
 
-int runPlan(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
+int runPlan(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
+            const PlanEnvironment& environment) {
   const std::optional<PlanOptions> options = parseOptions(argc, argv, err);
   if (!options) return kExitBadInput;
   return guardedRun(
@@ -146,7 +282,7 @@ int runPlan(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
             out << "belrovin-plan " BELROVIN_VERSION "\n";
             break;
           case PlanOptions::Action::Plan:
-            plan(*options, in, out);
+            plan(*options, environment, in, out, err);
             break;
         }
       });

@@ -2,10 +2,18 @@
 // the capture probability that meets target CVs, or as a chart.
 #pragma once
 
+#include <atomic>
 #include <istream>
 #include <ostream>
 
+// What the program's process gives a run besides its streams.
+struct PlanEnvironment {
+  bool progress = false;                      // show the progress of a simulation on `err`
+  const std::atomic<bool>* cancel = nullptr;  // set to end a simulation early
+};
+
 // Reads the design from `in`, writes the table to `out` and diagnostics to
 // `err`; returns the exit status (0 done, 1 model check, 2 bad command line
-// or input, 3 output could not be written).
-int runPlan(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err);
+// or input, 3 output could not be written, 130 simulation cancelled).
+int runPlan(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
+            const PlanEnvironment& environment = {});

@@ -1,10 +1,35 @@
 // belrovin-plan: reads a design from standard input and writes its CVs as a
-// table, the capture probability that meets target CVs, or a chart.
+// table, the capture probability that meets target CVs, a chart, or the
+// simulation check of its CVs.
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
 #include <iostream>
 
 #include "plan/plan.h"
 
+namespace {
+
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void onInterrupt(int) { interrupted.store(true); }
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  return runPlan(argc, argv, std::cin, std::cout, std::cerr);
+  // Ctrl-C ends a simulation between chunks of replicates, with the rows of
+  // the blocks done written; nothing else of the run takes long enough to
+  // need it, so a second Ctrl-C ends the program at once.
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  PlanEnvironment environment;
+  environment.progress = isatty(STDERR_FILENO) == 1;
+  environment.cancel = &interrupted;
+  return runPlan(argc, argv, std::cin, std::cout, std::cerr, environment);
 }

@@ -16,6 +16,7 @@ inline constexpr int kExitComplete = 0;
 inline constexpr int kExitModelCheck = 1;
 inline constexpr int kExitBadInput = 2;
 inline constexpr int kExitOutputFailed = 3;
+inline constexpr int kExitCancelled = 130;  // as a shell reports an interrupted program
 
 // A block expects more marked animals in a period than it releases there.
 inline Stop modelCheckStop() { return {kExitModelCheck, "STOP *** col>rel **", true}; }

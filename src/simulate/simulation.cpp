@@ -222,7 +222,7 @@ std::vector<CheckRow> checkRows(const Design& design, const Block& expected, flo
         row.analytic_cv = J == 0 ? prec.CVNM : prec.CVN[J];
         break;
     }
-    row.failed = 1 - t.finite / replicates;
+    row.failed = (replicates - t.finite) / replicates;
     const double n = t.finite;
     const double truth = std::fabs(row.truth) > 0 ? std::fabs(row.truth) : kNaN;
     if (n >= 1) {
@@ -284,7 +284,7 @@ std::string verdictReasons(const CheckRow& row) {
   const double cv_off = row.simulated_cv / row.analytic_cv - 1;
   if (!(std::fabs(cv_off) <= v.ok_cv)) add("cv", cv_off, 0, true, true);
   if (!(std::fabs(row.relative_bias) <= v.ok_bias)) add("bias", row.relative_bias, 1, true, true);
-  if (!(row.coverage >= v.ok_coverage)) add("coverage", row.coverage, 2, false, false);
+  if (!(row.coverage >= v.ok_coverage)) add("coverage", row.coverage, 3, false, false);
   return text;
 }
 

@@ -105,7 +105,7 @@ std::vector<CheckRow> checkRows(const Design& design, const Block& expected, flo
 Verdict verdictOf(const CheckRow& row);
 
 // Why a row got its verdict: each measure outside the ok limits, as
-// "failed 2.3%; cv -31%; bias +6.1%; coverage 0.82", or "" for ok.
+// "failed 2.3%; cv -31%; bias +6.1%; coverage 0.823", or "" for ok.
 std::string verdictReasons(const CheckRow& row);
 
 // The check of one block: `count` replicates from replicate 0, on `threads`

@@ -28,6 +28,20 @@ TEST(PlanOptions, BadCommandLinesGiveTheUsageAndStatus2) {
       {{"--target", "N=0.1,N=0.2"}, "given twice"},
       {{"--csv", "--target", "N=0.1"}, "--csv and --target"},
       {{"design.txt"}, "unexpected argument design.txt"},
+      {{"--simulate", "0"}, "--simulate takes the number of replicates"},
+      {{"--simulate", "-5"}, "not '-5'"},
+      {{"--simulate", "+5"}, "not '+5'"},
+      {{"--simulate", "1e3"}, "not '1e3'"},
+      {{"--simulate", "many"}, "not 'many'"},
+      {{"--simulate", "100000001"}, "from 1 to 100000000"},
+      {{"--simulate", "99999999999999999999999"}, "not '99999999999999999999999'"},
+      {{"--simulate"}, "--simulate needs a value"},
+      {{"--simulate", "100", "--seed", "-1"}, "--seed takes a whole number"},
+      {{"--simulate", "100", "--seed", "18446744073709551616"}, "--seed takes"},
+      {{"--simulate", "100", "--threads", "0"}, "--threads takes a whole number from 1 to 256"},
+      {{"--simulate", "100", "--threads", "257"}, "not '257'"},
+      {{"--seed", "7"}, "--seed and --threads go with --simulate REPS"},
+      {{"--csv", "--simulate", "10"}, "--csv and --simulate"},
   };
   for (const Case& c : cases) {
     const Outcome r = runPlanWith(c.arguments, kDesign);

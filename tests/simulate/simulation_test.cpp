@@ -116,12 +116,12 @@ TEST(Simulation, VerdictsFollowTheLimits) {
       {0.01, 0.11, 0.05, 0.90, Verdict::Ok, ""},
       {0.02, 0.1, 0, 0.95, Verdict::Caution, "failed 2.0%"},
       {0, 0.12, 0, 0.95, Verdict::Caution, "cv +20%"},
-      {0, 0.1, -0.07, 0.88, Verdict::Caution, "bias -7.0%; coverage 0.88"},
+      {0, 0.1, -0.07, 0.88, Verdict::Caution, "bias -7.0%; coverage 0.880"},
       {0.06, 0.1, 0, 0.95, Verdict::Poor, "failed 6.0%"},
       {0, 0.13, 0, 0.95, Verdict::Poor, "cv +30%"},
       {0, 0.07, 0, 0.95, Verdict::Poor, "cv -30%"},
       {0, 0.1, 0.11, 0.95, Verdict::Poor, "bias +11.0%"},
-      {0, 0.1, 0, 0.80, Verdict::Poor, "coverage 0.80"},
+      {0, 0.1, 0, 0.80, Verdict::Poor, "coverage 0.800"},
       {1, NAN, NAN, NAN, Verdict::Poor, "failed 100.0%; cv NA; bias NA; coverage NA"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,112 @@
+// The simulation check from the command line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "plan_run.h"
+
+namespace {
+
+// A small one-age study and a two-age study with recruits, two P each.
+const std::string kSmall = "6 1 .7 .4 0 0 1 60 60 60 .15 .3 .05 0 0\n";
+const std::string kTwoAge = "8 2 .8 .5 .3 .5 1 500 1000 500 .25 .5 .25 1 0\n";
+
+std::size_t lines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
+
+TEST(PlanSimulate, TableOfEveryBlockIndependentOfThreads) {
+  const Outcome one = runPlanWith({"--simulate", "600", "--seed", "5", "--threads", "1"}, kTwoAge);
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.err, "");
+  EXPECT_EQ(one.out.rfind("N,P,estimate,period,analytic_cv,simulated_cv,simulated_cv_se,"
+                          "relative_bias,relative_rmse,coverage,failed,verdict,why\n",
+                          0),
+            0u);
+  // Pages 500 and 1000, blocks 0.25, 0.5 and 0.75; for each the adult and
+  // young means and 6 intervals, the population mean and 6 periods.
+  EXPECT_EQ(lines(one.out), 1 + 2 * 3 * (7 + 7 + 7));
+  EXPECT_NE(one.out.find("\n500,0.25,young_survival,mean,"), std::string::npos);
+  EXPECT_EQ(runPlanWith({"--simulate", "600", "--seed", "5", "--threads", "2"}, kTwoAge).out,
+            one.out);
+  EXPECT_NE(runPlanWith({"--simulate", "600", "--seed", "6"}, kTwoAge).out, one.out);
+}
+
+TEST(PlanSimulate, SmallStudyGetsPoorVerdictsWithReasons) {
+  const Outcome r = runPlanWith({"--simulate", "1000"}, kSmall);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream rows(r.out);
+  std::string row;
+  std::getline(rows, row);
+  int poor = 0;
+  while (std::getline(rows, row)) {
+    if (row.find(",poor,") == std::string::npos) continue;
+    ++poor;
+    EXPECT_NE(row.back(), ',') << "a poor row says why: " << row;
+  }
+  EXPECT_GT(poor, 0);
+}
+
+TEST(PlanSimulate, TargetsAreCheckedAtTheirCaptureProbability) {
+  const Outcome targets = runPlanWith({"--target", "N=0.1"}, kTwoAge);
+  const Outcome r = runPlanWith({"--simulate", "300", "--target", "N=0.1"}, kTwoAge);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // N,P of each answer start that N's rows.
+  std::istringstream answers(targets.out);
+  std::string answer;
+  std::getline(answers, answer);
+  while (std::getline(answers, answer)) {
+    const std::string N_P = answer.substr(0, answer.find(',', answer.find(',') + 1));
+    EXPECT_NE(r.out.find("\n" + N_P + ",adult_survival,mean,"), std::string::npos) << N_P;
+  }
+}
+
+TEST(PlanSimulate, WhatCannotBeSimulatedIsBadInput) {
+  struct Case {
+    std::string input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"6 1 .8 .5 0 0 1 100 100 100 .5 .5 .1 0 0\n3\n12 5\n15\n30 36 40\n0 0\n0\n0 0 0\n",
+       "belrovin-plan: previously collected data cannot be simulated\n"},
+      {"6 1 1.2 .5 0 0 1 100 100 100 .5 .5 .1 0 0\n",
+       "belrovin-plan: cannot simulate the block N = 100, P = 0.5: FI must lie between 0 and 1 to "
+       "be simulated\n"},
+      {"6 1 .8 .5 .5 .5 3 100 100 100 .5 .5 .1 0 0\n",
+       "belrovin-plan: cannot simulate the block N = 100, P = 0.5: the young capture probability "
+       "PRPPC * P must lie between 0 and 1 to be simulated\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = runPlanWith({"--simulate", "10"}, c.input);
+    EXPECT_EQ(r.status, 2) << c.input;
+    EXPECT_EQ(r.err, c.message);
+  }
+}
+
+TEST(PlanSimulate, ModelCheckEndsTheRunAsInTheTable) {
+  const std::string input = "5 0 1 .5 1 1 1 100 100 100 .9 .9 .1 0 0\n";
+  const Outcome table = runPlanWith({}, input);
+  const Outcome r = runPlanWith({"--simulate", "10"}, input);
+  EXPECT_EQ(r.status, table.status);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, table.err);
+}
+
+// A design that needs negative recruits: every row says so.
+TEST(PlanSimulate, NegativeRecruitsMarkEveryRow) {
+  const Outcome r =
+      runPlanWith({"--simulate", "50"}, "5 1 .8 .5 .5 .5 1 1000 1000 100 .5 .5 .1 0 0\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lines(r.out), 1 + 3 * 4);  // one block: the means and 3 intervals or periods each
+  std::istringstream rows(r.out);
+  std::string row;
+  std::getline(rows, row);
+  while (std::getline(rows, row)) {
+    EXPECT_NE(row.find(",no_population,no population of constant size N"), std::string::npos)
+        << row;
+  }
+}
