@@ -123,8 +123,8 @@ struct CheckedBlock {
   PerEstimate<double>* chart_point = nullptr;
 };
 
-// "12 % of 40000 replicates, about 9 s left" on one line of `err`, redrawn
-// at most five times a second.
+// "4800 of 40000 replicates (12 %), about 9 s left" on one line of `err`,
+// redrawn at most five times a second.
 class ProgressLine {
  public:
   ProgressLine(std::ostream& err, std::int64_t total) : err_(err), total_(total) {}
@@ -140,8 +140,8 @@ class ProgressLine {
         done > 0
             ? std::llround(seconds * static_cast<double>(total_ - done) / static_cast<double>(done))
             : 0;
-    err_ << "\rbelrovin-plan: simulating, " << 100 * done / total_ << " % of " << total_
-         << " replicates, about " << left << " s left   " << std::flush;
+    err_ << "\rbelrovin-plan: simulating, " << done << " of " << total_ << " replicates ("
+         << 100 * done / total_ << " %), about " << left << " s left   " << std::flush;
   }
   void finish() { err_ << '\n' << std::flush; }
   static void report(void* self, std::int64_t done) {
