@@ -1,0 +1,116 @@
+// Speed of the simulation check: replicates per second of the two-age
+// resighting example (10 periods) at N = 1000, P = 0.5 on 1 and 2 threads,
+// the speed-up, and the time per replicate of a 36-period design. Counts
+// the allocations of runs of 1000 and 100000 replicates, which must be the
+// same: a replicate allocates nothing. Run by hand: build/release/simulate_bench
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "run/read_design.h"
+#include "simulate/simulation.h"
+#include "simulate/study.h"
+
+namespace {
+
+std::atomic<std::int64_t> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kN = 1000;
+constexpr float kP = 0.5f;
+constexpr std::uint64_t kSeed = 1;
+
+std::unique_ptr<const Design> designOf(std::istream& in) {
+  auto design = readDesign(in);
+  if (!design) {
+    std::cerr << "no design\n";
+    std::exit(1);
+  }
+  const std::string problem = studyProblem(*design, kN, kP);
+  if (!problem.empty()) {
+    std::cerr << "the design cannot be simulated: " << problem << '\n';
+    std::exit(1);
+  }
+  return design;
+}
+
+// The seconds of the best of `runs` runs of `count` replicates.
+double bestTime(const Design& design, std::int64_t count, int threads, int runs) {
+  double best = 1e300;
+  Tallies tallies;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    simulateReplicates(design, kN, kP, kSeed, 0, count, threads, {}, tallies);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count());
+  }
+  return best;
+}
+
+std::int64_t allocationsOf(const Design& design, std::int64_t count, int threads) {
+  Tallies tallies;
+  const std::int64_t before = allocations.load();
+  simulateReplicates(design, kN, kP, kSeed, 0, count, threads, {}, tallies);
+  return allocations.load() - before;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ifstream example(BELROVIN_SOURCE_DIR "/examples/two-age-resighting.txt");
+  const auto design = designOf(example);
+  if (argc > 1) {
+    Tallies tallies;
+    simulateReplicates(*design, kN, kP, kSeed, 0, std::atoll(argv[1]), 1, {}, tallies);
+    return 0;
+  }
+  std::istringstream long_line("36 1 .8 .5 .3 .5 1 1000 1000 1000 .5 .5 .5 0 0\n");
+  const auto long_design = designOf(long_line);
+
+  constexpr std::int64_t kReplicates = 200'000;
+  constexpr int kRuns = 5;
+  const double one = bestTime(*design, kReplicates, 1, kRuns);
+  const double two = bestTime(*design, kReplicates, 2, kRuns);
+  constexpr std::int64_t kLongReplicates = 20'000;
+  const double long_time = bestTime(*long_design, kLongReplicates, 1, 3);
+
+  std::cout << "two-age resighting example, N=1000 P=0.5, best of " << kRuns << " runs of "
+            << kReplicates << " replicates\n"
+            << "  1 thread:  " << static_cast<double>(kReplicates) / one << " replicates/s\n"
+            << "  2 threads: " << static_cast<double>(kReplicates) / two << " replicates/s\n"
+            << "  speed-up:  " << one / two << '\n'
+            << "36 periods, 1 thread: " << long_time * 1e9 / static_cast<double>(kLongReplicates)
+            << " ns per replicate\n";
+
+  bool constant = true;
+  for (int threads : {1, 2}) {
+    const std::int64_t few = allocationsOf(*design, 1000, threads);
+    const std::int64_t many = allocationsOf(*design, 100'000, threads);
+    std::cout << "allocations, " << threads << " thread(s): " << few << " for 1000 replicates, "
+              << many << " for 100000\n";
+    constant = constant && many == few;
+  }
+  if (!constant) {
+    std::cerr << "the allocations grow with the replicates\n";
+    return 1;
+  }
+}
