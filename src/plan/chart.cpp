@@ -20,6 +20,7 @@ constexpr double kBelowPlot = 58;  // tick labels and axis title below a plot
 constexpr double kLegendGap = 34;
 constexpr double kLegendRow = 19;
 constexpr double kLegendWidth = 130;
+constexpr double kDiamond = 4.5;  // from the centre of a simulated marker to a corner
 // Factor between a target and the nearest end of its axis, at least.
 constexpr double kTargetRoom = 1.25;
 // The CVs a chart shows; a NaN, zero, negative or more extreme value is not shown.
@@ -107,6 +108,22 @@ bool plottable(float P, double cv) {
   return std::isfinite(P) && cv >= kSmallestCV && cv <= kLargestCV;
 }
 
+// A line's simulated mean CV of estimate k at the chart's P number p; NaN where none.
+double simulatedAt(const ChartLine& line, std::size_t p, std::size_t k) {
+  return p < line.simulated.size() ? line.simulated[p][k] : NAN;
+}
+
+bool anySimulated(const ChartData& chart) {
+  for (const ChartLine& line : chart.lines) {
+    for (std::size_t p = 0; p < chart.P.size(); ++p) {
+      for (Estimate e : chart.panels) {
+        if (plottable(chart.P[p], simulatedAt(line, p, index(e)))) return true;
+      }
+    }
+  }
+  return false;
+}
+
 class Svg {
  public:
   void raw(std::string_view s) { text_ += s; }
@@ -114,6 +131,12 @@ class Svg {
     char room[320];  // any double with one decimal
     const auto end = std::to_chars(room, room + sizeof room, v, std::chars_format::fixed, 1).ptr;
     text_.append(room, end);
+  }
+  // "x,y" of a points list.
+  void point(double x, double y) {
+    number(x);
+    raw(",");
+    number(y);
   }
   void escaped(std::string_view s) {
     for (char c : s) {
@@ -219,10 +242,11 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
   double smallest = INFINITY, largest = -INFINITY;
   for (const ChartLine& line : chart.lines) {
     for (std::size_t p = 0; p < chart.P.size(); ++p) {
-      const double cv = line.cv[p][k];
-      if (!plottable(chart.P[p], cv)) continue;
-      smallest = std::min(smallest, cv);
-      largest = std::max(largest, cv);
+      for (const double cv : {line.cv[p][k], simulatedAt(line, p, k)}) {
+        if (!plottable(chart.P[p], cv)) continue;
+        smallest = std::min(smallest, cv);
+        largest = std::max(largest, cv);
+      }
     }
   }
   if (target) {  // with room on both sides, so that the line clears the frame
@@ -253,9 +277,7 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
         svg.raw(" points=\"");
         for (std::size_t p = first; p < end; ++p) {
           if (p > first) svg.raw(" ");
-          svg.number(f.x(x_axis, static_cast<double>(chart.P[p])));
-          svg.raw(",");
-          svg.number(f.y(y_axis, line.cv[p][k]));
+          svg.point(f.x(x_axis, static_cast<double>(chart.P[p])), f.y(y_axis, line.cv[p][k]));
         }
         svg.raw("\"/>\n");
       }
@@ -269,6 +291,24 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
       svg.number(f.y(y_axis, line.cv[p][k]));
       svg.raw("\" fill=\"");
       svg.raw(kColors[n % std::size(kColors)]);
+      svg.raw("\"/>\n");
+    }
+    // The simulated mean CVs: open diamonds in the line's colour.
+    for (std::size_t p = 0; p < chart.P.size(); ++p) {
+      const double simulated = simulatedAt(line, p, k);
+      if (!plottable(chart.P[p], simulated)) continue;
+      const double x = f.x(x_axis, static_cast<double>(chart.P[p]));
+      const double y = f.y(y_axis, simulated);
+      svg.raw("<polygon class=\"simulated\" fill=\"none\" stroke-width=\"1.5\" stroke=\"");
+      svg.raw(kColors[n % std::size(kColors)]);
+      svg.raw("\" points=\"");
+      svg.point(x, y - kDiamond);
+      svg.raw(" ");
+      svg.point(x + kDiamond, y);
+      svg.raw(" ");
+      svg.point(x, y + kDiamond);
+      svg.raw(" ");
+      svg.point(x - kDiamond, y);
       svg.raw("\"/>\n");
     }
   }
@@ -324,6 +364,9 @@ std::string renderChart(const ChartData& chart) {
   svg.text(kMargin, 32, "font-size=\"19\" font-weight=\"bold\"",
            "Expected CV of the mean estimates against capture probability");
   svg.text(kMargin, 56, "font-size=\"13\" fill=\"#444444\"", chart.subtitle);
+  if (anySimulated(chart)) {
+    svg.text(kMargin, 76, "font-size=\"12\" fill=\"#444444\"", "open diamonds: simulated mean CV");
+  }
 
   for (std::size_t panel = 0; panel < panels; ++panel) {
     const double left =

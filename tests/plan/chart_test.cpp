@@ -243,3 +243,59 @@ TEST(PlanChart, LinesBreakAtValuesThatCannotBePlotted) {
   EXPECT_EQ(count(svg, "<polyline "), 2u);
   EXPECT_EQ(count(svg, "<circle "), 6u);
 }
+
+namespace {
+
+// Two lines over four P in two panels; the first with simulated mean CVs,
+// among them one far above every analytic CV and some that cannot be
+// plotted, the second with none.
+ChartData simulatedChart() {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  ChartData chart;
+  chart.panels = {Estimate::AdultSurvival, Estimate::PopulationSize};
+  chart.P = {0.2f, 0.4f, 0.6f, 0.8f};
+  ChartLine first{500, {}, {}};
+  first.cv = {{0.2, nan, 0.3}, {0.15, nan, 0.2}, {0.12, nan, 0.15}, {0.1, nan, 0.12}};
+  first.simulated = {{0.21, nan, 0.32}, {nan, nan, 0.14}, {3.0, nan, -1}, {nan, nan, nan}};
+  ChartLine second{1000, {}, {}};
+  second.cv = {{0.1, nan, 0.2}, {0.08, nan, 0.12}, {0.07, nan, 0.1}, {0.06, nan, 0.08}};
+  chart.lines = {first, second};
+  return chart;
+}
+
+}  // namespace
+
+TEST(PlanChart, SimulatedMeanCVsAreOpenDiamondsInsideTheirPanels) {
+  const std::string svg = renderChart(simulatedChart());
+  EXPECT_EQ(XmlChecker(svg).check(), "");
+  // 0.21 and 3.0 of adult survival, 0.32 and 0.14 of population size.
+  const std::string marker = "<polygon class=\"simulated\" fill=\"none\" stroke-width=\"1.5\"";
+  EXPECT_EQ(count(svg, marker), 4u);
+  EXPECT_EQ(count(svg, marker + " stroke=\"#1f77b4\""), 4u);
+  EXPECT_EQ(count(svg, ">open diamonds: simulated mean CV<"), 1u);
+  // Each diamond's centre lies within the plot, 3.0 too: the axis covers it.
+  for (auto at = svg.find(marker); at != std::string::npos; at = svg.find(marker, at + 1)) {
+    double x[4], y[4];
+    const std::size_t points = svg.find("points=\"", at) + 8;
+    ASSERT_EQ(std::sscanf(svg.c_str() + points, "%lf,%lf %lf,%lf %lf,%lf %lf,%lf", &x[0], &y[0],
+                          &x[1], &y[1], &x[2], &y[2], &x[3], &y[3]),
+              8);
+    const double cy = (y[0] + y[2]) / 2;
+    EXPECT_GE(cy, 104.0);
+    EXPECT_LE(cy, 104.0 + 260.0);
+    EXPECT_EQ(x[0], x[2]);
+    EXPECT_EQ(y[1], y[3]);
+  }
+}
+
+TEST(PlanChart, NoSimulatedValueDrawsTheChartAsWithoutSimulation) {
+  ChartData all_nan = simulatedChart();
+  ChartData none = all_nan;
+  for (PerEstimate<double>& at : all_nan.lines[0].simulated) {
+    at.fill(std::numeric_limits<double>::quiet_NaN());
+  }
+  none.lines[0].simulated.clear();
+  const std::string svg = renderChart(none);
+  EXPECT_EQ(renderChart(all_nan), svg);
+  EXPECT_EQ(count(svg, "simulated"), 0u);
+}
