@@ -1,9 +1,12 @@
 // The package's bridge to the C++ core of belrovin and belrovin-plan: the
-// same block computation, reader and report, with R values in and out.
+// same block computation, reader, report and simulation check, with R
+// values in and out.
 #include <Rcpp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -20,12 +23,15 @@
 #include "model/estimate_names.h"
 #include "model/grids.h"
 #include "model/parameters.h"
+#include "plan/check_table.h"
 #include "plan/csv.h"
 #include "plan/targets.h"
 #include "plan/tidy_table.h"
 #include "run/driver.h"
 #include "run/read_design.h"
 #include "run/stop.h"
+#include "simulate/simulation.h"
+#include "simulate/study.h"
 
 namespace {
 
@@ -301,4 +307,186 @@ Rcpp::List runBelrovinOn(std::string text) {
   const int status = runBelrovin(in, out, err);
   return Rcpp::List::create(Rcpp::Named("status") = status, Rcpp::Named("out") = out.str(),
                             Rcpp::Named("err") = err.str());
+}
+
+namespace {
+
+// A whole number from `lowest` to `highest` (exact in a double).
+double wholeNumber(SEXP x, double lowest, double highest, const std::string& what) {
+  const double value = numbers(x, 1, what)[0];
+  if (!(value == std::trunc(value) && value >= lowest && value <= highest)) {
+    Rcpp::stop("`%s` must be a whole number from %.0f to %.0f", what, lowest, highest);
+  }
+  return value;
+}
+
+// How R watches a simulation from the calling thread of its runs: an
+// interrupt, or a progress function that fails or returns anything but
+// TRUE, sets `cancel`; the progress function is called at most every
+// kProgressEvery with the replicates done in every run so far.
+struct Watch {
+  enum class Stopped { No, Interrupt, ProgressFailed };
+  static constexpr auto kProgressEvery = std::chrono::milliseconds(250);
+
+  std::atomic<bool> cancel{false};
+  Stopped stopped = Stopped::No;
+  SEXP progress = R_NilValue;  // NULL or a function of the replicates done
+  double before = 0;           // replicates of the runs finished
+  std::chrono::steady_clock::time_point shown{};
+};
+
+struct ProgressCall {
+  SEXP function;
+  double done;
+  bool failed = false, go_on = false;
+};
+
+void pollInterrupt(void*) { R_CheckUserInterrupt(); }
+
+void callProgress(void* data) {
+  auto& call = *static_cast<ProgressCall*>(data);
+  SEXP done = PROTECT(Rf_ScalarReal(call.done));
+  SEXP expression = PROTECT(Rf_lang2(call.function, done));
+  int error = 0;
+  SEXP value = R_tryEvalSilent(expression, R_GlobalEnv, &error);
+  call.failed = error != 0;
+  call.go_on =
+      !error && TYPEOF(value) == LGLSXP && Rf_xlength(value) == 1 && LOGICAL(value)[0] == TRUE;
+  UNPROTECT(2);
+}
+
+// Each R call runs in R_ToplevelExec, so no jump leaves it: this throws
+// nothing and returns to the run, which reads `cancel`.
+void watch(Watch& w, double done) noexcept {
+  if (w.stopped != Watch::Stopped::No) return;
+  if (!R_ToplevelExec(pollInterrupt, nullptr)) {
+    w.stopped = Watch::Stopped::Interrupt;
+  } else if (!Rf_isNull(w.progress)) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - w.shown < Watch::kProgressEvery) return;
+    w.shown = now;
+    ProgressCall call{w.progress, w.before + done};
+    if (!R_ToplevelExec(callProgress, &call) || call.failed) {
+      w.stopped = Watch::Stopped::ProgressFailed;
+    } else if (!call.go_on) {
+      w.stopped = Watch::Stopped::Interrupt;
+    }
+  }
+  if (w.stopped != Watch::Stopped::No) w.cancel.store(true);
+}
+
+void watchRun(void* context, std::int64_t done) {
+  watch(*static_cast<Watch*>(context), static_cast<double>(done));
+}
+
+void add(CellTally& sum, const CellTally& t) {
+  sum.finite = sum.finite + t.finite;
+  sum.covered = sum.covered + t.covered;
+  sum.d1 = sum.d1 + t.d1;
+  sum.d2 = sum.d2 + t.d2;
+  sum.d3 = sum.d3 + t.d3;
+  sum.d4 = sum.d4 + t.d4;
+}
+
+// Adds the chunks of `run` in order to `sum`, one chunk of the cells: the
+// additions that checkRows makes over the chunks of all runs, so that
+// Tallies{0, count, cells, sum} gives the rows of one run of all the
+// replicates while only one run's chunks are held at a time.
+void addChunks(std::vector<CellTally>& sum, const Tallies& run) {
+  sum.resize(run.cells);
+  for (std::size_t k = 0; k < run.chunks.size(); ++k) add(sum[k % run.cells], run.chunks[k]);
+}
+
+}  // namespace
+
+// The simulation check of each block (N[k], P[k]) of the design: `reps`
+// replicates from `seed`, on `threads` threads, in runs of `run_size`
+// replicates (a multiple of the chunk; the rows do not depend on it), as
+// the columns of a data frame. `progress` is NULL or a function of the
+// replicates done returning TRUE to go on. The element `stopped` names N
+// and P of a block that fails the marked-versus-released check; nothing is
+// simulated then.
+// [[Rcpp::export(.simulate_cv)]]
+Rcpp::List simulateCV(Rcpp::List design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP threads,
+                      SEXP progress, SEXP run_size) {
+  const CheckedDesign d = checked(design);
+  const bool none = TYPEOF(N) == REALSXP && Rf_xlength(N) == 0;
+  const Rcpp::NumericVector Ns = none ? Rcpp::NumericVector() : numbers(N, -1, "N");
+  const Rcpp::NumericVector Ps = numbers(P, Ns.size(), "P");
+  const auto count = static_cast<std::int64_t>(wholeNumber(reps, 1, 1e8, "reps"));
+  const auto seed_value = static_cast<std::uint64_t>(wholeNumber(seed, 0, 0x1.0p53, "seed"));
+  const int thread_count = static_cast<int>(wholeNumber(threads, 1, 256, "threads"));
+  const auto run = static_cast<std::int64_t>(wholeNumber(run_size, 1, 0x1.0p40, "run_size"));
+  if (run % kChunkReplicates != 0)
+    Rcpp::stop("`run_size` must be a multiple of %d", kChunkReplicates);
+  if (!Rf_isNull(progress) && !Rf_isFunction(progress)) {
+    Rcpp::stop("`progress` must be NULL or a function");
+  }
+
+  std::vector<float> n, p;
+  for (R_xlen_t k = 0; k < Ns.size(); ++k) {
+    n.push_back(toSingle(Ns[k]));
+    p.push_back(toSingle(Ps[k]));
+  }
+  // Every block is checked before any is simulated.
+  const auto block = std::make_unique<Block>();
+  for (std::size_t k = 0; k < n.size(); ++k) {
+    if (const std::string problem = studyProblem(*d.design, n[k], p[k]); !problem.empty()) {
+      CsvRoom N_room, P_room;
+      Rcpp::stop("%s (N = %s, P = %s)", problem, std::string(csvText(N_room, n[k])),
+                 std::string(csvText(P_room, p[k])));
+    }
+    if (!runBlock(*d.design, static_cast<double>(n[k]), p[k], *block)) {
+      return Rcpp::List::create(Rcpp::Named("stopped") = modelCheck(*block));
+    }
+  }
+
+  std::vector<double> N_column, P_column, measures[7];
+  std::vector<std::string> estimate, verdict, why;
+  std::vector<int> period;
+  Watch w;
+  w.progress = progress;
+  const SimulationControl control{&w.cancel, watchRun, &w};
+  const auto tallies = std::make_unique<Tallies>();
+  for (std::size_t k = 0; k < n.size() && !w.cancel.load(); ++k) {
+    runBlock(*d.design, static_cast<double>(n[k]), p[k], *block);
+    std::vector<CellTally> sum;
+    for (std::int64_t first = 0; first < count && !w.cancel.load(); first += run) {
+      watch(w, 0);
+      const std::int64_t size = std::min(run, count - first);
+      if (w.cancel.load() || !simulateReplicates(*d.design, n[k], p[k], seed_value, first, size,
+                                                 thread_count, control, *tallies)) {
+        break;
+      }
+      addChunks(sum, *tallies);
+      w.before += static_cast<double>(size);
+    }
+    if (w.cancel.load()) break;
+    const Tallies all{0, count, sum.size(), std::move(sum)};
+    for (const CheckRow& row : checkRows(*d.design, *block, n[k], all)) {
+      N_column.push_back(naIfNotFinite(n[k]));
+      P_column.push_back(naIfNotFinite(p[k]));
+      estimate.emplace_back(names(row.cell.estimate).table);
+      period.push_back(row.cell.period == 0 ? NA_INTEGER : row.cell.period);
+      const double values[] = {row.analytic_cv,   row.simulated_cv,  row.simulated_cv_se,
+                               row.relative_bias, row.relative_rmse, row.coverage,
+                               row.failed};
+      for (std::size_t m = 0; m < 7; ++m) measures[m].push_back(naIfNotFinite(values[m]));
+      verdict.emplace_back(verdictName(row.verdict));
+      why.push_back(verdictReasons(row));
+    }
+  }
+  if (w.stopped == Watch::Stopped::Interrupt) throw Rcpp::internal::InterruptedException();
+  if (w.stopped == Watch::Stopped::ProgressFailed) {
+    Rcpp::stop("the simulation stopped: its progress function failed");
+  }
+  static_assert(std::size(kCheckColumns) == 13);
+  const auto name = [](std::size_t column) { return std::string(kCheckColumns[column]); };
+  Rcpp::List columns =
+      Rcpp::List::create(Rcpp::Named(name(0)) = N_column, Rcpp::Named(name(1)) = P_column,
+                         Rcpp::Named(name(2)) = estimate, Rcpp::Named(name(3)) = period);
+  for (std::size_t m = 0; m < 7; ++m) columns.push_back(measures[m], name(4 + m));
+  columns.push_back(verdict, name(11));
+  columns.push_back(why, name(12));
+  return columns;
 }
