@@ -1,0 +1,90 @@
+# The simulation check: simulated studies of each block against its
+# analytic CVs.
+
+# Replicates of a block simulated in one run of the threads: a multiple of
+# the core's chunk of 256, so that a block's tallies are held a run at a time.
+run_size <- 2^20
+
+simulate_cv <- function(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
+                        progress = interactive()) {
+  check_design(design)
+  if (!is.null(design$collected)) {
+    stop("a design with previously collected data cannot be simulated", call. = FALSE)
+  }
+  check_whole(reps, "reps", 1, 1e8)
+  if (is.null(seed)) {
+    seed <- draw_seed()
+  } else if (!is.numeric(seed) || length(seed) != 1 || !is.finite(seed) || seed != round(seed) ||
+             seed < 0 || seed > 2^53) {
+    stop("`seed` must be NULL or a whole number from 0 to 2^53", call. = FALSE)
+  }
+  if (is.null(threads)) threads <- default_threads() else check_whole(threads, "threads", 1, 256)
+  if (!isTRUE(progress) && !isFALSE(progress)) {
+    stop("`progress` must be TRUE or FALSE", call. = FALSE)
+  }
+  blocks <- simulated_blocks(design, at)
+
+  report <- NULL
+  total <- reps * length(blocks$N)
+  if (progress && total > 0) {
+    bar <- utils::txtProgressBar(min = 0, max = total, style = 3)
+    on.exit(close(bar))
+    # FALSE stops the run as an interrupt does.
+    report <- function(done) {
+      tryCatch({
+        utils::setTxtProgressBar(bar, done)
+        TRUE
+      }, interrupt = function(e) FALSE)
+    }
+  }
+  table <- .simulate_cv(unclass(design), as.numeric(blocks$N), as.numeric(blocks$P),
+                        as.numeric(reps), as.numeric(seed), as.numeric(threads), report,
+                        run_size)
+  if (length(table$stopped) > 0) model_check_error(table$stopped$N, table$stopped$P)
+  if (!is.null(report)) utils::setTxtProgressBar(bar, total)
+  structure(data.frame(table, stringsAsFactors = FALSE),
+            class = c("belrovin_check", "data.frame"), seed = as.numeric(seed),
+            reps = as.numeric(reps))
+}
+
+# A seed from R's random numbers, so that set.seed() fixes it: 53 bits from
+# two uniform draws.
+draw_seed <- function() {
+  floor(stats::runif(1) * 2^26) * 2^27 + floor(stats::runif(1) * 2^27)
+}
+
+default_threads <- function() {
+  cores <- parallel::detectCores()
+  if (is.na(cores) || cores < 1) 1 else min(cores, 256)
+}
+
+# The blocks to simulate: every N of the design with every P, in the order
+# of cv_table(), or the rows of `at` (N and P, as target_p() gives them).
+simulated_blocks <- function(design, at) {
+  if (is.null(at)) {
+    return(list(N = rep(design$n, each = length(design$p)),
+                P = rep(design$p, times = length(design$n))))
+  }
+  if (!is.data.frame(at) || !all(c("N", "P") %in% names(at)) || !is.numeric(at$N) ||
+      !is.numeric(at$P)) {
+    stop("`at` must be NULL or a data frame with numeric columns N and P, as target_p() gives",
+         call. = FALSE)
+  }
+  if (!all(is.finite(at$N))) stop("`at$N` must be finite population sizes", call. = FALSE)
+  none <- is.na(at$P)
+  if (any(none)) {
+    warning(sprintf("no capture probability for N = %s: not simulated",
+                    paste(.csv_text(at$N[none], TRUE), collapse = ", ")), call. = FALSE)
+  }
+  if (!all(is.finite(at$P[!none]))) {
+    stop("`at$P` must be finite capture probabilities or NA", call. = FALSE)
+  }
+  list(N = .single(as.numeric(at$N[!none])), P = .single(as.numeric(at$P[!none])))
+}
+
+print.belrovin_check <- function(x, ...) {
+  cat("Simulation check: ", format(attr(x, "reps"), scientific = FALSE),
+      " replicates per block, seed ", format(attr(x, "seed"), scientific = FALSE), "\n",
+      sep = "")
+  NextMethod()
+}

@@ -1,0 +1,191 @@
+# The simulation check. Each run here takes a few milliseconds.
+
+check_design <- function(...) {
+  arguments <- list(nper = 6, nbet = 1, fi = 0.8, ps = 0.5, prpny = 0.5, fy = 0.3,
+                    n = c(100, 200), p = c(0.3, 0.5))
+  changed <- list(...)
+  arguments[names(changed)] <- changed
+  do.call(belrovin_design, arguments)
+}
+
+# The columns of a check, or of the bridge's list, as a plain list.
+as_columns <- function(x, names) lapply(setNames(nm = names), function(name) x[[name]])
+
+columns <- c("N", "P", "estimate", "period", "analytic_cv", "simulated_cv", "simulated_cv_se",
+             "relative_bias", "relative_rmse", "coverage", "failed", "verdict", "why")
+
+test_that("the check has the columns of the check table and the analytic CVs of cv_table", {
+  d <- check_design()
+  check <- simulate_cv(d, reps = 300, seed = 1, threads = 2, progress = FALSE)
+  expect_s3_class(check, c("belrovin_check", "data.frame"), exact = TRUE)
+  expect_identical(names(check), columns)
+  expect_type(check$period, "integer")
+  expect_true(all(check$verdict %in% c("ok", "caution", "poor", "no_population")))
+  expect_identical(check$why == "", check$verdict == "ok")
+  table <- cv_table(d)
+  table <- table[table$estimate != "expected_marked", ]
+  keys <- c("N", "P", "estimate", "period")
+  expect_identical(as_columns(check, keys), as_columns(table, keys))
+  expect_identical(check$analytic_cv, table$value)
+})
+
+test_that("the rows depend on the design, N, P, seed and reps alone", {
+  d <- check_design()
+  run <- function(threads = 1, seed = 7, reps = 700) {
+    simulate_cv(d, reps = reps, seed = seed, threads = threads, progress = FALSE)
+  }
+  one <- run()
+  expect_identical(run(threads = 2), one)
+  expect_identical(run(threads = 5), one)
+  expect_false(identical(run(seed = 8)$simulated_cv, one$simulated_cv))
+  # Runs of fewer replicates than the block's give the same tallies.
+  blocks <- list(d$n[c(1, 1, 2, 2)], d$p[c(1, 2, 1, 2)])
+  whole <- belrovin:::.simulate_cv(unclass(d), blocks[[1]], blocks[[2]], 700, 7, 2, NULL, 2^20)
+  runs <- belrovin:::.simulate_cv(unclass(d), blocks[[1]], blocks[[2]], 700, 7, 2, NULL, 256)
+  expect_identical(runs, whole)
+  expect_identical(as_columns(one, columns), whole)
+})
+
+test_that("a seed drawn from R's random numbers is recorded and reproduces the check", {
+  d <- check_design(n = 100, p = 0.4)
+  set.seed(11)
+  first <- simulate_cv(d, reps = 200, threads = 1, progress = FALSE)
+  set.seed(11)
+  expect_identical(simulate_cv(d, reps = 200, threads = 1, progress = FALSE), first)
+  seed <- attr(first, "seed")
+  expect_true(seed >= 0 && seed <= 2^53 && seed == round(seed))
+  expect_identical(attr(first, "reps"), 200)
+  expect_identical(simulate_cv(d, reps = 200, seed = seed, threads = 2, progress = FALSE), first)
+  expect_output(print(first), sprintf("200 replicates per block, seed %s",
+                                      format(seed, scientific = FALSE)), fixed = TRUE)
+})
+
+test_that("a small study whose analytic CVs are too optimistic is poor", {
+  small <- belrovin_design(nper = 6, nbet = 1, fi = 0.7, ps = 0.4, n = 60, p = 0.15)
+  check <- simulate_cv(small, reps = 2000, seed = 1, threads = 2, progress = FALSE)
+  mean_size <- check[check$estimate == "population_size" & is.na(check$period), ]
+  expect_identical(mean_size$verdict, "poor")
+  expect_match(mean_size$why, "cv \\+[0-9]+%")
+  expect_gt(mean_size$simulated_cv - mean_size$analytic_cv, 10 * mean_size$simulated_cv_se)
+})
+
+test_that("a large population agrees with the analytic CVs within Monte Carlo error", {
+  large <- belrovin_design(nper = 6, nbet = 0, fi = 0.7, ps = 0.5, n = 1e5, p = 0.4)
+  check <- simulate_cv(large, reps = 2000, seed = 3, threads = 2, progress = FALSE)
+  expect_identical(unique(check$verdict), "ok")
+  # Four Monte Carlo standard errors for the CV and for the 95 % coverage.
+  expect_true(all(abs(check$simulated_cv - check$analytic_cv) <= 4 * check$simulated_cv_se))
+  expect_true(all(abs(check$coverage - 0.95) <= 4 * sqrt(0.95 * 0.05 / 2000)))
+  expect_identical(check$failed, rep(0, nrow(check)))
+})
+
+test_that("a design that needs negative recruits has no population in every row", {
+  d <- check_design(fy = 0.5, n = 100, p = 0.5)
+  check <- simulate_cv(d, reps = 100, seed = 1, threads = 1, progress = FALSE)
+  expect_identical(unique(check$verdict), "no_population")
+  expect_match(unique(check$why), "young that survive exceed the adults that die")
+})
+
+test_that("bad arguments are refused before anything is simulated", {
+  d <- check_design()
+  cases <- list(
+    list(list(reps = 0), "`reps` must be a whole number from 1 to 100000000"),
+    list(list(reps = 1.5), "`reps` must be a whole number"),
+    list(list(reps = 1e8 + 1), "`reps` must be a whole number"),
+    list(list(reps = "10"), "`reps` must be a whole number"),
+    list(list(reps = NA), "`reps` must be a whole number"),
+    list(list(seed = -1), "`seed` must be NULL or a whole number from 0 to 2^53"),
+    list(list(seed = 2^53 + 2), "`seed` must be NULL or a whole number from 0 to 2^53"),
+    list(list(seed = 0.5), "`seed` must be NULL or a whole number"),
+    list(list(seed = c(1, 2)), "`seed` must be NULL or a whole number"),
+    list(list(seed = NA_real_), "`seed` must be NULL or a whole number"),
+    list(list(threads = 0), "`threads` must be a whole number from 1 to 256"),
+    list(list(threads = 257), "`threads` must be a whole number from 1 to 256"),
+    list(list(threads = 2.5), "`threads` must be a whole number"),
+    list(list(progress = NA), "`progress` must be TRUE or FALSE"),
+    list(list(at = c(N = 100, P = 0.3)), "`at` must be NULL or a data frame with numeric columns N and P"),
+    list(list(at = data.frame(N = 100)), "`at` must be NULL or a data frame"),
+    list(list(at = data.frame(N = NA_real_, P = 0.3)), "`at$N` must be finite population sizes"),
+    list(list(at = data.frame(N = 100, P = Inf)), "`at$P` must be finite capture probabilities or NA"),
+    list(list(design = list()), "`design` must be a design made by belrovin_design()"),
+    list(list(design = check_design(p = 1.2)),
+         "P must lie between 0 and 1 to be simulated (N = 100, P = 1.2)"),
+    list(list(design = check_design(fi = 1.5)), "FI must lie between 0 and 1 to be simulated"),
+    list(list(design = check_design(n = -5)), "N must be a number of animals from 0 to 10^12"),
+    list(list(at = data.frame(N = 100, P = 2)), "P must lie between 0 and 1 to be simulated")
+  )
+  for (case in cases) {
+    arguments <- list(design = d, reps = 100, seed = 1, threads = 1, progress = FALSE)
+    arguments[names(case[[1]])] <- case[[1]]
+    expect_error(do.call(simulate_cv, arguments), case[[2]], fixed = TRUE,
+                 info = deparse(case[[1]]))
+  }
+})
+
+test_that("previously collected data cannot be simulated", {
+  collected <- list(adult = matrix(c(0, 0, 12, 0), 2), young = matrix(0, 2, 2),
+                    adult_releases = c(30, 36), young_releases = c(15, 15))
+  d <- check_design(collected = collected)
+  expect_error(simulate_cv(d, reps = 10, seed = 1, progress = FALSE),
+               "a design with previously collected data cannot be simulated", fixed = TRUE)
+  # The bridge refuses it too, whatever the R function checks.
+  expect_error(belrovin:::.simulate_cv(unclass(d), 100, 0.3, 10, 1, 1, NULL, 256),
+               "previously collected data cannot be simulated", fixed = TRUE)
+})
+
+test_that("the model check stops the simulation with its own class", {
+  d <- check_design(nper = 5, nbet = 0, fi = 1, prpny = 1, fy = 1, n = 100, p = 0.9)
+  condition <- tryCatch(simulate_cv(d, reps = 10, seed = 1, progress = FALSE),
+                        belrovin_model_check = function(e) e)
+  expect_s3_class(condition, "belrovin_model_check")
+  expect_identical(c(condition$N, condition$P), c(100, d$p))
+})
+
+test_that("the answers of target_p are simulated at their N and P", {
+  d <- check_design(n = c(5, 200, 400))
+  targets <- target_p(d, N = 0.15)
+  expect_true(is.na(targets$P[1]))
+  expect_warning(check <- simulate_cv(d, reps = 100, seed = 1, threads = 1, at = targets,
+                                      progress = FALSE),
+                 "no capture probability for N = 5: not simulated", fixed = TRUE)
+  means <- check[check$estimate == "population_size" & is.na(check$period), ]
+  expect_identical(as_columns(means, c("N", "P")), as_columns(targets[-1, ], c("N", "P")))
+  expect_identical(means$analytic_cv, targets$population_size[-1])
+  expect_warning(none <- simulate_cv(d, reps = 10, seed = 1, at = targets[1, ], progress = FALSE))
+  expect_identical(dim(none), c(0L, length(columns)))
+  expect_identical(names(none), columns)
+})
+
+test_that("a run stopped from its progress function ends cleanly", {
+  d <- check_design(n = 1e5, p = 0.4)
+  run <- function(progress) {
+    belrovin:::.simulate_cv(unclass(d), d$n, d$p, 1e8, 1, 2, progress, 2^20)
+  }
+  # FALSE is how the package's progress function passes on an interrupt.
+  started <- Sys.time()
+  stopped <- tryCatch(run(function(done) done < 5000), interrupt = function(e) "interrupt")
+  expect_identical(stopped, "interrupt")
+  expect_lt(as.numeric(Sys.time() - started, units = "secs"), 10)
+  expect_error(run(function(done) if (done > 0) stop("no room") else TRUE),
+               "the simulation stopped: its progress function failed", fixed = TRUE)
+  expect_identical(simulate_cv(d, reps = 300, seed = 1, threads = 2, progress = FALSE),
+                   simulate_cv(d, reps = 300, seed = 1, threads = 1, progress = FALSE))
+})
+
+test_that("the progress bar runs to the end", {
+  d <- check_design(n = 100, p = 0.4)
+  output <- capture.output(check <- simulate_cv(d, reps = 300, seed = 1, progress = TRUE))
+  expect_match(paste(output, collapse = ""), "100%", fixed = TRUE)
+  expect_identical(check, simulate_cv(d, reps = 300, seed = 1, progress = FALSE))
+})
+
+test_that("plot draws a panel for each estimate with every verdict", {
+  grDevices::pdf(NULL)
+  on.exit(grDevices::dev.off())
+  d <- check_design(n = c(30, 100, 1000), p = c(0.1, 0.5, 0.9))
+  check <- simulate_cv(d, reps = 300, seed = 1, threads = 2, progress = FALSE)
+  expect_invisible(plot(check))
+  expect_invisible(plot(check, periods = FALSE, main = "means"))
+  expect_error(plot(check, periods = NA), "`periods` must be TRUE or FALSE")
+  expect_error(plot(check[0, ]), "the check has no rows to plot")
+})
