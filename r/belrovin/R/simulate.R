@@ -88,3 +88,17 @@ print.belrovin_check <- function(x, ...) {
       sep = "")
   NextMethod()
 }
+
+# Rows of a check are a check, with its seed and replicates; a selection of
+# its columns is a plain data frame.
+`[.belrovin_check` <- function(x, ...) {
+  part <- NextMethod()
+  if (!is.data.frame(part)) return(part)
+  if (!identical(names(part), names(x))) {
+    class(part) <- "data.frame"
+    return(part)
+  }
+  attr(part, "seed") <- attr(x, "seed")
+  attr(part, "reps") <- attr(x, "reps")
+  part
+}

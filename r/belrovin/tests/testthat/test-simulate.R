@@ -56,8 +56,11 @@ test_that("a seed drawn from R's random numbers is recorded and reproduces the c
   expect_true(seed >= 0 && seed <= 2^53 && seed == round(seed))
   expect_identical(attr(first, "reps"), 200)
   expect_identical(simulate_cv(d, reps = 200, seed = seed, threads = 2, progress = FALSE), first)
-  expect_output(print(first), sprintf("200 replicates per block, seed %s",
-                                      format(seed, scientific = FALSE)), fixed = TRUE)
+  header <- sprintf("200 replicates per block, seed %s", format(seed, scientific = FALSE))
+  expect_output(print(first), header, fixed = TRUE)
+  # Rows of a check keep its seed; some of its columns are a plain data frame.
+  expect_output(print(first[first$estimate == "population_size", ]), header, fixed = TRUE)
+  expect_identical(class(first[c("N", "verdict")]), "data.frame")
 })
 
 test_that("a small study whose analytic CVs are too optimistic is poor", {

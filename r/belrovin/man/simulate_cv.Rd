@@ -1,0 +1,152 @@
+\name{simulate_cv}
+\alias{simulate_cv}
+\alias{print.belrovin_check}
+\alias{belrovin_check}
+\alias{[.belrovin_check}
+\title{The simulation check: simulated studies against the analytic CVs}
+\description{
+  For each block (population size \code{N} and capture probability
+  \code{P}) of a design, simulates \code{reps} replicate studies, estimates
+  each by the same formulas as the expected data, and compares the CVs,
+  bias and interval coverage of the replicates with the analytic
+  (large-sample) CVs of \code{\link{cv_table}}. Each estimate gets a
+  verdict: whether the analytic CV can be trusted for a study of that size.
+}
+\usage{
+simulate_cv(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
+            progress = interactive())
+
+\method{print}{belrovin_check}(x, ...)
+
+\method{[}{belrovin_check}(x, ...)
+}
+\arguments{
+  \item{design}{a design (\code{\link{belrovin_design}},
+    \code{\link{belrovin_read}}) without previously collected data.}
+  \item{reps}{the replicates of each block: a whole number from 1 to
+    \eqn{10^8}.}
+  \item{seed}{a whole number from 0 to \eqn{2^{53}}, or \code{NULL} to draw
+    one from R's random numbers (so that \code{\link{set.seed}} makes the
+    check reproducible). The seed used is the attribute \code{"seed"} of
+    the result.}
+  \item{threads}{the threads to simulate on: a whole number from 1 to 256;
+    \code{NULL} for the cores that \code{\link[parallel]{detectCores}}
+    finds (at most 256). The results do not depend on it.}
+  \item{at}{\code{NULL} to simulate every \code{N} of \code{design$n} with
+    every \code{P} of \code{design$p}, the blocks of
+    \code{\link{cv_table}} in its order; or a data frame with numeric
+    columns \code{N} and \code{P}, one block a row, such as
+    \code{\link{target_p}} returns. Rows whose \code{P} is \code{NA} (no
+    probability reached the targets) are left out with a warning naming
+    their \code{N}. \code{N} and \code{P} are rounded to single precision,
+    as the design's are.}
+  \item{progress}{whether to show a text progress bar
+    (\code{\link[utils]{txtProgressBar}}), updated about four times a
+    second.}
+  \item{x}{a result of \code{simulate_cv}.}
+  \item{...}{further arguments of \code{\link{print.data.frame}}; for
+    \code{[}, the rows and columns to take.}
+}
+\details{
+  Each replicate draws a whole study animal by animal: \code{N} adults and
+  \code{N * prpny} young (each rounded), adult survival \code{fi}, young
+  survival \code{fy}, sighting with \code{ps} (with \code{P} in the
+  all-capture design), capture with \code{P} (the young with
+  \code{prppc * P}), and the recruits that keep the adults at \code{N} on
+  average; the mean of the replicates is the expected data of the block.
+  Each replicate is estimated as belrovin estimates the expected data, with
+  the standard error of each estimate.
+
+  The replicates of a block are drawn from random numbers that follow from
+  the seed, the block's \code{N} and \code{P} and the replicate's number
+  alone, and are added up in a fixed order: the result depends only on the
+  design, \code{N}, \code{P}, \code{seed} and \code{reps}, never on
+  \code{threads}. A block of 1000 replicates takes milliseconds for short
+  studies and a fraction of a second for the longest.
+
+  An interrupt (Ctrl-C, Esc) stops the run within about a second: each
+  thread finishes the 256 replicates it is on, the threads are ended, and
+  R gets the interrupt; nothing of the run is returned.
+
+  A design for which \code{cv_table} stops with the model check (class
+  \code{belrovin_model_check}, see \code{\link{cv_table}}) stops
+  \code{simulate_cv} with the same error before anything is simulated. So
+  does a block that cannot be simulated: previously collected data, rates
+  or probabilities (\code{fi}, \code{ps}, \code{fy}, \code{P},
+  \code{prppc * P}) outside 0 to 1, or \code{N} outside 0 to \eqn{10^{12}}.
+}
+\value{
+  A data frame of class \code{belrovin_check}, with one row for each
+  estimate of each block simulated: per block, adult survival (mean, then
+  intervals 1 to \code{nper} - 2), young survival (two-age model only, the
+  same), population size (mean, then periods 2 to \code{nper} - 1). Its
+  attributes \code{"seed"} and \code{"reps"} hold the seed and the
+  replicates per block; rows taken with \code{[} keep them and the class,
+  and a selection of the columns is a plain data frame. The columns:
+  \item{N, P}{the block's population size and capture probability, as held
+    in single precision.}
+  \item{estimate}{\code{"adult_survival"}, \code{"young_survival"} or
+    \code{"population_size"}.}
+  \item{period}{the survival interval or the period, as an integer;
+    \code{NA} for the mean.}
+  \item{analytic_cv}{the CV of the expected data: the \code{value} of
+    \code{\link{cv_table}} for the same row.}
+  \item{simulated_cv}{the standard deviation of the replicates' finite
+    estimates, divided by the true value (\code{fi}, or \code{fi^(nper - 2)}
+    for the geometric mean; \code{fy}; \code{N} rounded to whole animals).}
+  \item{simulated_cv_se}{its Monte Carlo standard error, from the fourth
+    moment of the estimates: the simulated CV is within about two of them
+    of the CV an endless simulation would give. It shrinks as
+    \eqn{1/\sqrt{reps}}{1/sqrt(reps)}.}
+  \item{relative_bias}{(mean estimate - true value) / true value.}
+  \item{relative_rmse}{the root mean squared error of the estimates / true
+    value.}
+  \item{coverage}{the share of the finite estimates whose 95 \% interval,
+    estimate \eqn{\pm}{+-} 1.96 standard errors, holds the true value.}
+  \item{failed}{the share of the replicates without a finite estimate (for
+    example a young survival of an interval in which no young are released,
+    or too few recaptures).}
+  \item{verdict}{\code{"ok"}, \code{"caution"}, \code{"poor"} or
+    \code{"no_population"}, by the rules below.}
+  \item{why}{each measure outside the \code{ok} limits, as \code{"failed
+    2.3\%; cv -31\%; bias +6.1\%; coverage 0.82"} (\code{cv} is
+    \code{simulated_cv / analytic_cv - 1}, \code{NA} where a measure does
+    not exist); \code{""} for \code{ok}; for \code{no_population}, why.}
+  Measures that do not exist (no replicate with a finite estimate, fewer
+  than two for the CVs, no analytic CV) are \code{NA}.
+}
+\section{Verdicts}{
+  \describe{
+    \item{ok}{every measure within its limit: \code{failed} at most 1 \%,
+      the simulated CV within 10 \% of the analytic one, the relative bias
+      within \eqn{\pm}{+-}5 \%, the coverage at least 0.90. The analytic CV
+      can be used as it is.}
+    \item{poor}{any of: \code{failed} above 5 \%, the simulated CV more than
+      25 \% off the analytic one, the relative bias beyond
+      \eqn{\pm}{+-}10 \%, the coverage below 0.85, or a measure that does not
+      exist. The analytic CV misleads: the study is too small for the
+      large-sample formulas.}
+    \item{caution}{neither: the analytic CV is a rough guide.}
+    \item{no_population}{the design needs negative recruits: the young that
+      survive into adults exceed the adults that die, so no population of
+      constant size \code{N} exists. The block is simulated without
+      recruits, and every row of it has this verdict whatever its measures.}
+  }
+  The limits apply to the measures as simulated: with few replicates a
+  measure near a limit may fall on either side of it; compare
+  \code{simulated_cv} with \code{analytic_cv} in units of
+  \code{simulated_cv_se}.
+}
+\seealso{\code{\link{plot.belrovin_check}}, \code{\link{cv_table}},
+  \code{\link{target_p}}.}
+\examples{
+small <- belrovin_design(nper = 6, nbet = 1, fi = 0.7, ps = 0.4, n = c(60, 600),
+                         p = c(0.15, 0.4))
+check <- simulate_cv(small, reps = 500, seed = 1, threads = 2)
+subset(check, is.na(period), c(N, P, estimate, analytic_cv, simulated_cv, verdict, why))
+
+# The capture probabilities that meet a target, checked by simulation.
+d <- belrovin_design(nper = 8, nbet = 0, fi = 0.75, ps = 0.5, n = c(100, 400), p = 0.5)
+answers <- target_p(d, N = 0.15)
+simulate_cv(d, reps = 500, seed = 2, threads = 2, at = answers)
+}
