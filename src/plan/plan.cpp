@@ -195,7 +195,6 @@ void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
     appendCheckRows(text, b.N, b.P, check.rows);
     writeOut(out, text);
     if (b.chart_point) {
-      b.chart_point->fill(std::numeric_limits<double>::quiet_NaN());
       for (const CheckRow& row : check.rows) {
         if (row.cell.period == 0) (*b.chart_point)[index(row.cell.estimate)] = row.simulated_cv;
       }
@@ -254,7 +253,10 @@ void plan(const PlanOptions& options, const PlanEnvironment& environment, std::i
   if (options.simulate) {
     std::vector<CheckedBlock> blocks;
     for (std::size_t n = 0; n < grids.pages().size(); ++n) {
-      if (chart) chart->lines[n].simulated.resize(grids.blocks().size());
+      if (chart) {
+        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+        chart->lines[n].simulated.assign(grids.blocks().size(), {kNaN, kNaN, kNaN});
+      }
       for (std::size_t p = 0; p < grids.blocks().size(); ++p) {
         blocks.push_back(
             {grids.pages()[n], grids.blocks()[p], chart ? &chart->lines[n].simulated[p] : nullptr});
