@@ -66,7 +66,10 @@ simulate_cv(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
 
   An interrupt (Ctrl-C, Esc) stops the run within about a second: each
   thread finishes the 256 replicates it is on, the threads are ended, and
-  R gets the interrupt; nothing of the run is returned.
+  R gets the interrupt; nothing of the run is returned. The interrupt is
+  noticed between the replicates of R's own thread, so with many more
+  threads than cores, where each thread gets a small share of a core, it
+  takes longer.
 
   A design for which \code{cv_table} stops with the model check (class
   \code{belrovin_model_check}, see \code{\link{cv_table}}) stops

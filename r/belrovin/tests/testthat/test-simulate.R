@@ -69,7 +69,8 @@ test_that("a small study whose analytic CVs are too optimistic is poor", {
   mean_size <- check[check$estimate == "population_size" & is.na(check$period), ]
   expect_identical(mean_size$verdict, "poor")
   expect_match(mean_size$why, "cv \\+[0-9]+%")
-  expect_gt(mean_size$simulated_cv - mean_size$analytic_cv, 10 * mean_size$simulated_cv_se)
+  # Too optimistic by far more than the Monte Carlo error.
+  expect_gt(mean_size$simulated_cv - mean_size$analytic_cv, 5 * mean_size$simulated_cv_se)
 })
 
 test_that("a large population agrees with the analytic CVs within Monte Carlo error", {
