@@ -5,9 +5,12 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "model/estimates.h"
+#include "model/expected_arrays.h"
 #include "model/integer_power.h"
 #include "model/precision.h"
 #include "simulate/study.h"
@@ -59,31 +62,36 @@ double truthOf(const Design& design, const Study& study, const CheckCell& cell) 
   return kNaN;
 }
 
-// Everything a run shares between its threads.
+// Everything a run shares between its threads. The chunks of one round
+// are handed out in order; each thread tallies a chunk into its slot.
 struct Run {
   const Design& design;
-  const Study study;
-  std::vector<CheckCell> cells;
-  std::vector<double> truths;
+  const Study& study;
+  const std::vector<CheckCell>& cells;
+  const std::vector<double>& truths;
   std::uint64_t seed;
   float N, P;
-  std::int64_t first, count;
-  Tallies& tallies;
-  std::int64_t chunks;
+  const std::atomic<bool>* cancel;
+  std::vector<CellTally> slots;  // chunk k of the round at [k * cells, (k + 1) * cells)
+  std::int64_t round_first = 0, round_chunks = 0, run_end = 0;
   std::atomic<std::int64_t> next_chunk{0};
   std::atomic<std::int64_t> done{0};
-  const std::atomic<bool>* cancel;
+  std::atomic<bool> stop{false};  // cancelled, or a thread failed
 
-  bool cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+  bool stopped() const {
+    return stop.load(std::memory_order_relaxed) ||
+           (cancel && cancel->load(std::memory_order_relaxed));
+  }
 
-  // Chunks taken in turn until none is left; false when cancelled.
-  bool work(Scratch& s, const SimulationControl* report) {
-    for (std::int64_t k; (k = next_chunk.fetch_add(1)) < chunks;) {
-      if (cancelled()) return false;
-      const std::int64_t from = first + k * kChunkReplicates;
-      const std::int64_t to = std::min(from + kChunkReplicates, first + count);
-      CellTally* tally = tallies.chunks.data() + static_cast<std::size_t>(k) * cells.size();
+  // Chunks of the round taken in turn until none is left or the run stops.
+  void work(Scratch& s, const SimulationControl* report) {
+    for (std::int64_t k; (k = next_chunk.fetch_add(1)) < round_chunks;) {
+      const std::int64_t from = round_first + k * kChunkReplicates;
+      const std::int64_t to = std::min(from + kChunkReplicates, run_end);
+      CellTally* tally = slots.data() + static_cast<std::size_t>(k) * cells.size();
+      std::fill_n(tally, cells.size(), CellTally{});
       for (std::int64_t r = from; r < to; ++r) {
+        if (stopped()) return;
         Random random(seed, N, P, static_cast<std::uint64_t>(r));
         drawStudy(study, random, s.data);
         estimate(design, s.data, s.est);
@@ -105,8 +113,53 @@ struct Run {
       const std::int64_t finished = done.fetch_add(to - from) + (to - from);
       if (report && report->progress) report->progress(report->context, finished);
     }
-    return !cancelled();
   }
+};
+
+// Helper threads of a round: whatever happens on the calling thread, the
+// run is stopped and every helper joined before the round's slots go.
+class Helpers {
+ public:
+  explicit Helpers(Run& run) : run_(run) {}
+  Helpers(const Helpers&) = delete;
+  Helpers& operator=(const Helpers&) = delete;
+  ~Helpers() {
+    if (std::uncaught_exceptions() > 0) run_.stop.store(true);
+    for (std::thread& thread : pool_) thread.join();
+  }
+
+  // Up to `count` helpers; fewer where the system gives no more threads.
+  void start(std::size_t count) {
+    pool_.reserve(count);
+    for (std::size_t h = 0; h < count; ++h) {
+      try {
+        pool_.emplace_back([this] { help(); });
+      } catch (const std::system_error&) {
+        return;  // the threads started carry the round
+      }
+    }
+  }
+
+ private:
+  // A helper that cannot have its scratch stops the run: the calling
+  // thread, which reports the run as failed, then throws as it would.
+  void help() {
+    try {
+      const auto scratch = std::make_unique<Scratch>();
+      run_.work(*scratch, nullptr);
+    } catch (...) {
+      run_.stop.store(true);
+      failed_.store(true);
+    }
+  }
+
+ public:
+  bool failed() const { return failed_.load(); }
+
+ private:
+  Run& run_;
+  std::vector<std::thread> pool_;
+  std::atomic<bool> failed_{false};
 };
 
 void add(CellTally& sum, const CellTally& t) {
@@ -148,13 +201,15 @@ std::string_view verdictName(Verdict v) {
   return "poor";
 }
 
-std::vector<CheckCell> checkCells(const Design& design) {
+std::vector<CheckCell> checkCells(const Design& design, const BlockData& expected) {
   std::vector<CheckCell> cells;
   cells.push_back({Estimate::AdultSurvival, 0});
   for (std::int32_t J = 1; J <= design.NPM2; ++J) cells.push_back({Estimate::AdultSurvival, J});
   if (design.twoAge()) {
     cells.push_back({Estimate::YoungSurvival, 0});
-    for (std::int32_t J = 1; J <= design.NPM2; ++J) cells.push_back({Estimate::YoungSurvival, J});
+    for (std::int32_t J = 1; J <= design.NPM2; ++J) {
+      if (expected.RY[J] > 0) cells.push_back({Estimate::YoungSurvival, J});
+    }
   }
   cells.push_back({Estimate::PopulationSize, 0});
   for (std::int32_t J = 2; J <= design.NPM1; ++J) cells.push_back({Estimate::PopulationSize, J});
@@ -164,47 +219,60 @@ std::vector<CheckCell> checkCells(const Design& design) {
 bool simulateReplicates(const Design& design, float N, float P, std::uint64_t seed,
                         std::int64_t first, std::int64_t count, int threads,
                         const SimulationControl& control, Tallies& tallies) {
+  const auto expected = std::make_unique<BlockData>();
+  fillExpectedData(design, static_cast<double>(N), P, *expected);
+  const std::vector<CheckCell> cells = checkCells(design, *expected);
   const Study study = planStudy(design, N, P);
-  const std::vector<CheckCell> cells = checkCells(design);
-  const std::int64_t chunks = (count + kChunkReplicates - 1) / kChunkReplicates;
+  std::vector<double> truths;
+  for (const CheckCell& cell : cells) truths.push_back(truthOf(design, study, cell));
   tallies = {first, count, cells.size(), {}};
-  tallies.chunks.assign(static_cast<std::size_t>(chunks) * cells.size(), CellTally{});
-  Run run{design, study, cells,   {},     seed, N,  P,
-          first,  count, tallies, chunks, {},   {}, control.cancel};
-  for (const CheckCell& cell : cells) run.truths.push_back(truthOf(design, study, cell));
 
-  const auto helpers = static_cast<std::size_t>(std::clamp<std::int64_t>(threads, 1, chunks) - 1);
-  std::vector<std::thread> pool;
-  pool.reserve(helpers);
-  for (std::size_t h = 0; h < helpers; ++h) {
-    pool.emplace_back([&run] {
-      const auto scratch = std::make_unique<Scratch>();
-      run.work(*scratch, nullptr);
-    });
-  }
+  Run run{design, study, cells, truths, seed, N, P, control.cancel, {}};
+  run.slots.resize(static_cast<std::size_t>(kRoundReplicates / kChunkReplicates) * cells.size());
+  run.run_end = first + count;
   const auto scratch = std::make_unique<Scratch>();
-  run.work(*scratch, &control);
-  for (std::thread& thread : pool) thread.join();
-  return !run.cancelled();
+  for (std::int64_t round = first; round < run.run_end; round += kRoundReplicates) {
+    const std::int64_t size = std::min(kRoundReplicates, run.run_end - round);
+    run.round_first = round;
+    run.round_chunks = (size + kChunkReplicates - 1) / kChunkReplicates;
+    run.next_chunk.store(0);
+    {
+      Helpers helpers(run);
+      helpers.start(
+          static_cast<std::size_t>(std::clamp<std::int64_t>(threads, 1, run.round_chunks) - 1));
+      run.work(*scratch, &control);
+      if (helpers.failed()) throw std::bad_alloc();
+    }
+    if (run.stopped()) return false;
+    // The round's chunks, added in order.
+    tallies.rounds.resize(tallies.rounds.size() + cells.size());
+    CellTally* sum = tallies.rounds.data() + tallies.rounds.size() - cells.size();
+    for (std::int64_t k = 0; k < run.round_chunks; ++k) {
+      const CellTally* tally = run.slots.data() + static_cast<std::size_t>(k) * cells.size();
+      for (std::size_t c = 0; c < cells.size(); ++c) add(sum[c], tally[c]);
+    }
+  }
+  return true;
 }
 
 Tallies combine(const Tallies& earlier, const Tallies& later) {
   Tallies both = earlier;
   both.count = earlier.count + later.count;
-  both.chunks.insert(both.chunks.end(), later.chunks.begin(), later.chunks.end());
+  both.rounds.insert(both.rounds.end(), later.rounds.begin(), later.rounds.end());
   return both;
 }
 
 std::vector<CheckRow> checkRows(const Design& design, const Block& expected, float N,
                                 const Tallies& tallies) {
   const Study study = planStudy(design, N, static_cast<float>(expected.P));
-  const std::vector<CheckCell> cells = checkCells(design);
+  const std::vector<CheckCell> cells = checkCells(design, expected.data);
   std::vector<CheckRow> rows;
   const auto replicates = static_cast<double>(tallies.count);
   for (std::size_t c = 0; c < cells.size(); ++c) {
     CellTally t;
-    for (std::size_t k = c; k < tallies.chunks.size(); k += tallies.cells)
-      add(t, tallies.chunks[k]);
+    for (std::size_t k = c; k < tallies.rounds.size(); k += tallies.cells) {
+      add(t, tallies.rounds[k]);
+    }
 
     CheckRow row{
         cells[c],     truthOf(design, study, cells[c]), kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN,
@@ -216,7 +284,7 @@ std::vector<CheckRow> checkRows(const Design& design, const Block& expected, flo
         row.analytic_cv = J == 0 ? prec.CVPHIM : prec.CVPHI[J];
         break;
       case Estimate::YoungSurvival:
-        row.analytic_cv = J == 0 ? prec.CVFYM : expected.data.RY[J] > 0 ? prec.cvfy[J] : kNaN;
+        row.analytic_cv = J == 0 ? prec.CVFYM : prec.cvfy[J];
         break;
       case Estimate::PopulationSize:
         row.analytic_cv = J == 0 ? prec.CVNM : prec.CVN[J];

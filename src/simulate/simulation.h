@@ -20,10 +20,11 @@ struct CheckCell {
   std::int32_t period;
 };
 
-// The cells of a design, in the order of the tidy table: adult survival
-// (mean, intervals 1..NPM2), young survival (two-age model only), population
-// size (mean, periods 2..NPM1).
-std::vector<CheckCell> checkCells(const Design& design);
+// The cells of a block, in the order of the tidy table: adult survival
+// (mean, intervals 1..NPM2), young survival (two-age model only: mean, and
+// the intervals in which `expected`, the block's expected data, releases
+// young), population size (mean, periods 2..NPM1).
+std::vector<CheckCell> checkCells(const Design& design, const BlockData& expected);
 
 // A cell's replicates with a finite estimate: their count, how many of them
 // cover the truth with their own 95 % interval, and the sums of the powers
@@ -34,20 +35,23 @@ struct CellTally {
 };
 
 // Replicates are tallied in chunks of consecutive replicate numbers, each
-// chunk in order, and the chunks are added in order: the result depends on
-// the replicates alone, never on the threads or on how runs divide them.
+// replicate of a chunk in order; the chunks of a round are added in order,
+// and the rounds in order. So the result depends on the replicates alone,
+// never on the threads, and runs that divide the replicates at whole rounds
+// combine into the result of one run.
 inline constexpr std::int64_t kChunkReplicates = 256;
+inline constexpr std::int64_t kRoundReplicates = 256 * kChunkReplicates;
 
-// The tallies of replicates first..first+count-1, chunk by chunk.
+// The tallies of replicates first..first+count-1, round by round.
 struct Tallies {
   std::int64_t first = 0, count = 0;
   std::size_t cells = 0;
-  std::vector<CellTally> chunks;  // chunk k's cells at [k * cells, (k + 1) * cells)
+  std::vector<CellTally> rounds;  // round k's cells at [k * cells, (k + 1) * cells)
 };
 
-// How a run is watched and stopped: `cancel` is read between chunks;
-// `progress(done)` is called from the calling thread after each of its
-// chunks with the replicates done so far.
+// How a run is watched and stopped: `cancel` is read before every
+// replicate; `progress(done)` is called from the calling thread after each
+// chunk it tallies, with the replicates done so far in the run.
 struct SimulationControl {
   const std::atomic<bool>* cancel = nullptr;
   void (*progress)(void* context, std::int64_t done) = nullptr;
@@ -55,15 +59,16 @@ struct SimulationControl {
 };
 
 // Replicates first..first+count-1 of the block (N, P) of `design` for
-// `seed` (first a multiple of kChunkReplicates; the study as
-// studyProblem allows), on `threads` threads, into `tallies`. False when
-// cancelled.
+// `seed` (first a multiple of kRoundReplicates; the study as studyProblem
+// allows), on up to `threads` threads (fewer where the system gives no
+// more), into `tallies`. False when cancelled. Throws std::bad_alloc where
+// memory runs out, with every thread it started joined.
 bool simulateReplicates(const Design& design, float N, float P, std::uint64_t seed,
                         std::int64_t first, std::int64_t count, int threads,
                         const SimulationControl& control, Tallies& tallies);
 
-// The tallies of two runs, `later` starting where `earlier` ends, as one run
-// of both would give them.
+// The tallies of two runs, `later` starting where `earlier` ends (at a
+// whole round), as one run of both would give them.
 Tallies combine(const Tallies& earlier, const Tallies& later);
 
 enum class Verdict { Ok, Caution, Poor, NoPopulation };
@@ -109,8 +114,9 @@ Verdict verdictOf(const CheckRow& row);
 std::string verdictReasons(const CheckRow& row);
 
 // The check of one block: `count` replicates from replicate 0, on `threads`
-// threads. False when cancelled; throws nothing. `expected` must hold the
-// block of the expected data at N and P, and studyProblem be empty.
+// threads. False when cancelled; throws as simulateReplicates. `expected`
+// must hold the block of the expected data at N and P, and studyProblem be
+// empty.
 struct BlockCheck {
   std::vector<CheckRow> rows;
   bool negative_recruitment = false;

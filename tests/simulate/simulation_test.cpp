@@ -22,8 +22,8 @@ Tallies run(const Design& design, float N, float P, std::int64_t first, std::int
 }
 
 bool sameBits(const Tallies& a, const Tallies& b) {
-  return a.count == b.count && a.chunks.size() == b.chunks.size() &&
-         std::memcmp(a.chunks.data(), b.chunks.data(), a.chunks.size() * sizeof(CellTally)) == 0;
+  return a.count == b.count && a.rounds.size() == b.rounds.size() &&
+         std::memcmp(a.rounds.data(), b.rounds.data(), a.rounds.size() * sizeof(CellTally)) == 0;
 }
 
 std::unique_ptr<Block> expectedBlock(const Design& design, float N, float P) {
@@ -39,14 +39,43 @@ TEST(Simulation, ResultsDependOnTheReplicatesAloneNotOnThreadsOrRuns) {
   const Tallies one = run(*design, 1000, 0.4f, 0, 3000, 1);
   EXPECT_TRUE(sameBits(one, run(*design, 1000, 0.4f, 0, 3000, 2)));
   EXPECT_TRUE(sameBits(one, run(*design, 1000, 0.4f, 0, 3000, 5)));
-  const Tallies split =
-      combine(run(*design, 1000, 0.4f, 0, 2 * kChunkReplicates, 2),
-              run(*design, 1000, 0.4f, 2 * kChunkReplicates, 3000 - 2 * kChunkReplicates, 1));
-  EXPECT_TRUE(sameBits(one, split));
   // Another seed gives other numbers.
   Tallies other;
   ASSERT_TRUE(simulateReplicates(*design, 1000, 0.4f, 100, 0, 3000, 1, {}, other));
   EXPECT_FALSE(sameBits(one, other));
+}
+
+// Runs divided at a whole round combine into one run, in a design small
+// enough to run more than a round quickly.
+TEST(Simulation, RunsDividedAtARoundCombine) {
+  const auto design = designOf(TestDesign{4, 0, 0.7, 0, 0, 0, 1, 300});
+  const std::int64_t count = kRoundReplicates + 1000;
+  const Tallies one = run(*design, 300, 0.5f, 0, count, 2);
+  EXPECT_EQ(one.rounds.size(), 2 * one.cells);
+  const Tallies split = combine(run(*design, 300, 0.5f, 0, kRoundReplicates, 1),
+                                run(*design, 300, 0.5f, kRoundReplicates, 1000, 2));
+  EXPECT_TRUE(sameBits(one, split));
+}
+
+// A run cancelled before it starts, or while it runs, reports so.
+TEST(Simulation, CancelStopsTheRun) {
+  const auto design = designOf(kRecruiting);
+  std::atomic<bool> cancel{true};
+  Tallies tallies;
+  EXPECT_FALSE(simulateReplicates(*design, 1000, 0.4f, 1, 0, 100000, 2, {&cancel}, tallies));
+  cancel.store(false);
+  struct Count {
+    std::atomic<bool>* cancel;
+    std::int64_t calls = 0;
+  } count{&cancel};
+  const SimulationControl control{&cancel,
+                                  [](void* context, std::int64_t) {
+                                    auto& c = *static_cast<Count*>(context);
+                                    if (++c.calls == 2) c.cancel->store(true);
+                                  },
+                                  &count};
+  EXPECT_FALSE(simulateReplicates(*design, 1000, 0.4f, 1, 0, 100000, 2, control, tallies));
+  EXPECT_LE(count.calls, 3);  // the calling thread's chunk under way, at most
 }
 
 // At a large N the estimators are near their large-sample behaviour: the

@@ -1,10 +1,6 @@
 # The simulation check: simulated studies of each block against its
 # analytic CVs.
 
-# Replicates of a block simulated in one run of the threads: a multiple of
-# the core's chunk of 256, so that a block's tallies are held a run at a time.
-run_size <- 2^20
-
 simulate_cv <- function(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
                         progress = interactive()) {
   check_design(design)
@@ -38,8 +34,7 @@ simulate_cv <- function(design, reps = 1000, seed = NULL, threads = NULL, at = N
     }
   }
   table <- .simulate_cv(unclass(design), as.numeric(blocks$N), as.numeric(blocks$P),
-                        as.numeric(reps), as.numeric(seed), as.numeric(threads), report,
-                        run_size)
+                        as.numeric(reps), as.numeric(seed), as.numeric(threads), report)
   if (length(table$stopped) > 0) model_check_error(table$stopped$N, table$stopped$P)
   if (!is.null(report)) utils::setTxtProgressBar(bar, total)
   structure(data.frame(table, stringsAsFactors = FALSE),

@@ -379,36 +379,17 @@ void watchRun(void* context, std::int64_t done) {
   watch(*static_cast<Watch*>(context), static_cast<double>(done));
 }
 
-void add(CellTally& sum, const CellTally& t) {
-  sum.finite = sum.finite + t.finite;
-  sum.covered = sum.covered + t.covered;
-  sum.d1 = sum.d1 + t.d1;
-  sum.d2 = sum.d2 + t.d2;
-  sum.d3 = sum.d3 + t.d3;
-  sum.d4 = sum.d4 + t.d4;
-}
-
-// Adds the chunks of `run` in order to `sum`, one chunk of the cells: the
-// additions that checkRows makes over the chunks of all runs, so that
-// Tallies{0, count, cells, sum} gives the rows of one run of all the
-// replicates while only one run's chunks are held at a time.
-void addChunks(std::vector<CellTally>& sum, const Tallies& run) {
-  sum.resize(run.cells);
-  for (std::size_t k = 0; k < run.chunks.size(); ++k) add(sum[k % run.cells], run.chunks[k]);
-}
-
 }  // namespace
 
 // The simulation check of each block (N[k], P[k]) of the design: `reps`
-// replicates from `seed`, on `threads` threads, in runs of `run_size`
-// replicates (a multiple of the chunk; the rows do not depend on it), as
-// the columns of a data frame. `progress` is NULL or a function of the
+// replicates from `seed`, on `threads` threads, as the columns of a data
+// frame. `progress` is NULL or a function of the
 // replicates done returning TRUE to go on. The element `stopped` names N
 // and P of a block that fails the marked-versus-released check; nothing is
 // simulated then.
 // [[Rcpp::export(.simulate_cv)]]
 Rcpp::List simulateCV(Rcpp::List design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP threads,
-                      SEXP progress, SEXP run_size) {
+                      SEXP progress) {
   const CheckedDesign d = checked(design);
   const bool none = TYPEOF(N) == REALSXP && Rf_xlength(N) == 0;
   const Rcpp::NumericVector Ns = none ? Rcpp::NumericVector() : numbers(N, -1, "N");
@@ -416,9 +397,6 @@ Rcpp::List simulateCV(Rcpp::List design, SEXP N, SEXP P, SEXP reps, SEXP seed, S
   const auto count = static_cast<std::int64_t>(wholeNumber(reps, 1, 1e8, "reps"));
   const auto seed_value = static_cast<std::uint64_t>(wholeNumber(seed, 0, 0x1.0p53, "seed"));
   const int thread_count = static_cast<int>(wholeNumber(threads, 1, 256, "threads"));
-  const auto run = static_cast<std::int64_t>(wholeNumber(run_size, 1, 0x1.0p40, "run_size"));
-  if (run % kChunkReplicates != 0)
-    Rcpp::stop("`run_size` must be a multiple of %d", kChunkReplicates);
   if (!Rf_isNull(progress) && !Rf_isFunction(progress)) {
     Rcpp::stop("`progress` must be NULL or a function");
   }
@@ -447,23 +425,16 @@ Rcpp::List simulateCV(Rcpp::List design, SEXP N, SEXP P, SEXP reps, SEXP seed, S
   Watch w;
   w.progress = progress;
   const SimulationControl control{&w.cancel, watchRun, &w};
-  const auto tallies = std::make_unique<Tallies>();
-  for (std::size_t k = 0; k < n.size() && !w.cancel.load(); ++k) {
+  BlockCheck check;
+  for (std::size_t k = 0; k < n.size(); ++k) {
     runBlock(*d.design, static_cast<double>(n[k]), p[k], *block);
-    std::vector<CellTally> sum;
-    for (std::int64_t first = 0; first < count && !w.cancel.load(); first += run) {
-      watch(w, 0);
-      const std::int64_t size = std::min(run, count - first);
-      if (w.cancel.load() || !simulateReplicates(*d.design, n[k], p[k], seed_value, first, size,
-                                                 thread_count, control, *tallies)) {
-        break;
-      }
-      addChunks(sum, *tallies);
-      w.before += static_cast<double>(size);
+    watch(w, 0);
+    if (w.cancel.load() ||
+        !checkBlock(*d.design, *block, n[k], seed_value, count, thread_count, control, check)) {
+      break;
     }
-    if (w.cancel.load()) break;
-    const Tallies all{0, count, sum.size(), std::move(sum)};
-    for (const CheckRow& row : checkRows(*d.design, *block, n[k], all)) {
+    w.before += static_cast<double>(count);
+    for (const CheckRow& row : check.rows) {
       N_column.push_back(naIfNotFinite(n[k]));
       P_column.push_back(naIfNotFinite(p[k]));
       estimate.emplace_back(names(row.cell.estimate).table);

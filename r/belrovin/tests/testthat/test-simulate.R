@@ -38,11 +38,9 @@ test_that("the rows depend on the design, N, P, seed and reps alone", {
   expect_identical(run(threads = 2), one)
   expect_identical(run(threads = 5), one)
   expect_false(identical(run(seed = 8)$simulated_cv, one$simulated_cv))
-  # Runs of fewer replicates than the block's give the same tallies.
+  # The bridge's own columns are those of the data frame.
   blocks <- list(d$n[c(1, 1, 2, 2)], d$p[c(1, 2, 1, 2)])
-  whole <- belrovin:::.simulate_cv(unclass(d), blocks[[1]], blocks[[2]], 700, 7, 2, NULL, 2^20)
-  runs <- belrovin:::.simulate_cv(unclass(d), blocks[[1]], blocks[[2]], 700, 7, 2, NULL, 256)
-  expect_identical(runs, whole)
+  whole <- belrovin:::.simulate_cv(unclass(d), blocks[[1]], blocks[[2]], 700, 7, 2, NULL)
   expect_identical(as_columns(one, columns), whole)
 })
 
@@ -133,7 +131,7 @@ test_that("previously collected data cannot be simulated", {
   expect_error(simulate_cv(d, reps = 10, seed = 1, progress = FALSE),
                "a design with previously collected data cannot be simulated", fixed = TRUE)
   # The bridge refuses it too, whatever the R function checks.
-  expect_error(belrovin:::.simulate_cv(unclass(d), 100, 0.3, 10, 1, 1, NULL, 256),
+  expect_error(belrovin:::.simulate_cv(unclass(d), 100, 0.3, 10, 1, 1, NULL),
                "previously collected data cannot be simulated", fixed = TRUE)
 })
 
@@ -163,7 +161,7 @@ test_that("the answers of target_p are simulated at their N and P", {
 test_that("a run stopped from its progress function ends cleanly", {
   d <- check_design(n = 1e5, p = 0.4)
   run <- function(progress) {
-    belrovin:::.simulate_cv(unclass(d), d$n, d$p, 1e8, 1, 2, progress, 2^20)
+    belrovin:::.simulate_cv(unclass(d), d$n, d$p, 1e8, 1, 2, progress)
   }
   # FALSE is how the package's progress function passes on an interrupt.
   started <- Sys.time()
