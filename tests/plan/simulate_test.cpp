@@ -27,9 +27,13 @@ TEST(PlanSimulate, TableOfEveryBlockIndependentOfThreads) {
                           "relative_bias,relative_rmse,coverage,failed,verdict,why\n",
                           0),
             0u);
-  // Pages 500 and 1000, blocks 0.25, 0.5 and 0.75; for each the adult and
-  // young means and 6 intervals, the population mean and 6 periods.
-  EXPECT_EQ(lines(one.out), 1 + 2 * 3 * (7 + 7 + 7));
+  // Pages 500 and 1000, blocks 0.25, 0.5 and 0.75; for each the adult mean
+  // and 6 intervals, the young mean and the 3 intervals that follow a
+  // capture period (the others release no young), the population mean and 6
+  // periods.
+  EXPECT_EQ(lines(one.out), 1 + 2 * 3 * (7 + 4 + 7));
+  // MEAN = 1: the adult row of the whole study is the product of the intervals.
+  EXPECT_NE(one.out.find("\n500,0.25,adult_survival,product,"), std::string::npos);
   EXPECT_NE(one.out.find("\n500,0.25,young_survival,mean,"), std::string::npos);
   EXPECT_EQ(runPlanWith({"--simulate", "600", "--seed", "5", "--threads", "2"}, kTwoAge).out,
             one.out);
@@ -61,7 +65,7 @@ TEST(PlanSimulate, TargetsAreCheckedAtTheirCaptureProbability) {
   std::getline(answers, answer);
   while (std::getline(answers, answer)) {
     const std::string N_P = answer.substr(0, answer.find(',', answer.find(',') + 1));
-    EXPECT_NE(r.out.find("\n" + N_P + ",adult_survival,mean,"), std::string::npos) << N_P;
+    EXPECT_NE(r.out.find("\n" + N_P + ",adult_survival,product,"), std::string::npos) << N_P;
   }
 }
 
@@ -72,7 +76,8 @@ TEST(PlanSimulate, WhatCannotBeSimulatedIsBadInput) {
   };
   const Case cases[] = {
       {"6 1 .8 .5 0 0 1 100 100 100 .5 .5 .1 0 0\n3\n12 5\n15\n30 36 40\n0 0\n0\n0 0 0\n",
-       "belrovin-plan: previously collected data cannot be simulated\n"},
+       "belrovin-plan: --simulate: previously collected data cannot be simulated; give the "
+       "parameter line alone\n"},
       {"6 1 1.2 .5 0 0 1 100 100 100 .5 .5 .1 0 0\n",
        "belrovin-plan: cannot simulate the block N = 100, P = 0.5: FI must lie between 0 and 1 to "
        "be simulated\n"},
