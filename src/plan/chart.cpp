@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "plan/csv.h"
@@ -88,9 +89,10 @@ Axis logAxis(double smallest, double largest) {
   return axis;
 }
 
-// Whole multiples of a step of the sequence, about six of them over the range.
+// Whole multiples of a step of the sequence, about six of them over the range
+// (finite); a single value starts an axis of its own size, at least 0.5.
 Axis linearAxis(double smallest, double largest) {
-  const double span = largest > smallest ? largest - smallest : 0.5;
+  const double span = largest > smallest ? largest - smallest : std::max(0.5, std::fabs(smallest));
   const int step = stepAtOrAbove(span / 6);
   const int decade = floorDiv(step, 3);
   const double mantissa = oneTwoFive(step - 3 * decade);
@@ -98,6 +100,7 @@ Axis linearAxis(double smallest, double largest) {
   const double first = std::floor(smallest / width);
   double last = std::ceil(largest / width);
   if (last == first) last = first + 1;
+  if (!(last - first <= 12)) return Axis{smallest, smallest + span, false, {smallest, largest}};
   Axis axis{scaled(first * mantissa, decade), scaled(last * mantissa, decade), false, {}};
   for (double n = first; n <= last; n = n + 1) axis.ticks.push_back(scaled(n * mantissa, decade));
   return axis;
@@ -107,6 +110,9 @@ Axis linearAxis(double smallest, double largest) {
 bool plottable(float P, double cv) {
   return std::isfinite(P) && cv >= kSmallestCV && cv <= kLargestCV;
 }
+
+// A value of the chart left out: neither plottable nor a NaN, which has none.
+bool leftOut(float P, double cv) { return !std::isnan(cv) && !plottable(P, cv); }
 
 // A line's simulated mean CV of estimate k at the chart's P number p; NaN where none.
 double simulatedAt(const ChartLine& line, std::size_t p, std::size_t k) {
@@ -200,7 +206,8 @@ struct Frame {
   double y(const Axis& a, double v) const { return top + height - a.fraction(v) * height; }
 };
 
-void drawAxes(Svg& svg, const Frame& f, const Axis& x_axis, const Axis& y_axis) {
+void drawAxes(Svg& svg, const Frame& f, const Axis& x_axis, const Axis& y_axis,
+              std::string_view y_title) {
   CsvRoom room;
   for (double t : y_axis.ticks) {
     const double y = f.y(y_axis, t);
@@ -225,24 +232,29 @@ void drawAxes(Svg& svg, const Frame& f, const Axis& x_axis, const Axis& y_axis) 
   svg.raw("\" fill=\"none\" stroke=\"#000000\"/>\n");
   svg.text(f.left + f.width / 2, f.top + f.height + 42, "text-anchor=\"middle\" font-size=\"13\"",
            "capture probability P");
-  const double y_title = f.top + f.height / 2;
+  const double y_middle = f.top + f.height / 2;
   svg.raw("<text x=\"0\" y=\"0\" text-anchor=\"middle\" font-size=\"13\" transform=\"translate(");
   svg.number(f.left - kAxisRoom + 14);
   svg.raw(",");
-  svg.number(y_title);
-  svg.raw(") rotate(-90)\">CV of the mean (log scale)</text>\n");
+  svg.number(y_middle);
+  svg.raw(") rotate(-90)\">");
+  svg.escaped(y_title);
+  svg.raw("</text>\n");
 }
 
 void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame& f,
                const Axis& x_axis) {
   const Estimate e = chart.panels[panel];
   const std::size_t k = index(e);
-  const bool target = chart.targets && chart.targets->named[k];
+  const bool named = chart.targets && chart.targets->named[k];
+  const bool target = named && plottable(0, chart.targets->limit[k]);
 
   double smallest = INFINITY, largest = -INFINITY;
+  std::size_t left_out = 0;
   for (const ChartLine& line : chart.lines) {
     for (std::size_t p = 0; p < chart.P.size(); ++p) {
       for (const double cv : {line.cv[p][k], simulatedAt(line, p, k)}) {
+        if (leftOut(chart.P[p], cv)) ++left_out;
         if (!plottable(chart.P[p], cv)) continue;
         smallest = std::min(smallest, cv);
         largest = std::max(largest, cv);
@@ -259,10 +271,26 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
   svg.raw("<g class=\"panel\">\n");
   svg.text(f.left + f.width / 2, f.top - 12,
            "text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\"", kEstimateNames[k].title);
-  drawAxes(svg, f, x_axis, y_axis);
+  const bool product = e == Estimate::AdultSurvival && chart.adult_product;
+  drawAxes(svg, f, x_axis, y_axis,
+           product ? "CV of the product (log scale)" : "CV of the mean (log scale)");
   if (empty) {
     svg.text(f.left + f.width / 2, f.top + f.height / 2, "text-anchor=\"middle\" font-size=\"13\"",
              "no finite CV");
+  }
+  CsvRoom room;
+  if (left_out > 0) {
+    std::string note = std::to_string(left_out) + (left_out == 1 ? " value" : " values");
+    note += " off the scale (1e-100 to 1e100, finite P) not drawn";
+    svg.text(f.left + f.width / 2, f.top + f.height - 8,
+             "class=\"note\" text-anchor=\"middle\" font-size=\"11\" fill=\"#444444\"", note);
+  }
+  if (named && !target) {
+    std::string note = "target ";
+    note += csvText(room, chart.targets->limit[k]);
+    note += " off the scale, not drawn";
+    svg.text(f.left + f.width / 2, f.top + 16,
+             "class=\"note\" text-anchor=\"middle\" font-size=\"11\" fill=\"#444444\"", note);
   }
   for (std::size_t n = 0; n < chart.lines.size(); ++n) {
     const ChartLine& line = chart.lines[n];
@@ -313,7 +341,6 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
     }
   }
   if (target) {
-    CsvRoom room;
     const double limit = chart.targets->limit[k];
     const double y = f.y(y_axis, limit);
     svg.line(f.left, y, f.left + f.width, y,
@@ -362,10 +389,10 @@ std::string renderChart(const ChartData& chart) {
   svg.raw("\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n");
   svg.raw("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n");
   svg.text(kMargin, 32, "font-size=\"19\" font-weight=\"bold\"",
-           "Expected CV of the mean estimates against capture probability");
+           "Expected CVs against capture probability");
   svg.text(kMargin, 56, "font-size=\"13\" fill=\"#444444\"", chart.subtitle);
   if (anySimulated(chart)) {
-    svg.text(kMargin, 76, "font-size=\"12\" fill=\"#444444\"", "open diamonds: simulated mean CV");
+    svg.text(kMargin, 76, "font-size=\"12\" fill=\"#444444\"", "open diamonds: simulated CV");
   }
 
   for (std::size_t panel = 0; panel < panels; ++panel) {

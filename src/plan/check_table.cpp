@@ -10,7 +10,8 @@ void appendCheckHeader(OutputBuffer& out) {
   out.push_back('\n');
 }
 
-void appendCheckRows(OutputBuffer& out, float N, float P, std::span<const CheckRow> rows) {
+void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
+                     std::span<const CheckRow> rows) {
   CsvRoom N_room, P_room, room;
   const std::string_view N_text = csvText(N_room, N);
   const std::string_view P_text = csvText(P_room, P);
@@ -21,7 +22,7 @@ void appendCheckRows(OutputBuffer& out, float N, float P, std::span<const CheckR
     out.push_back(',');
     out.append(names(row.cell.estimate).table);
     out.push_back(',');
-    out.append(row.cell.period == 0 ? "mean" : csvText(room, row.cell.period));
+    out.append(periodText(room, design, row.cell.estimate, row.cell.period));
     for (const double value : {row.analytic_cv, row.simulated_cv, row.simulated_cv_se,
                                row.relative_bias, row.relative_rmse, row.coverage, row.failed}) {
       out.push_back(',');

@@ -26,6 +26,7 @@ inline constexpr std::string_view kCheckColumns[] = {"N",
 
 void appendCheckHeader(OutputBuffer& out);
 
-// The rows of one block, as CSV: numbers as the tidy table writes them, NA
-// where a measure does not exist.
-void appendCheckRows(OutputBuffer& out, float N, float P, std::span<const CheckRow> rows);
+// The rows of one block, as CSV: numbers and periods as the tidy table
+// writes them, NA where a measure does not exist.
+void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
+                     std::span<const CheckRow> rows);

@@ -2,7 +2,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
+
+#include "model/design.h"
+#include "model/estimate_names.h"
 
 // Room for the text of any value.
 using CsvRoom = std::array<char, 32>;
@@ -12,3 +16,9 @@ using CsvRoom = std::array<char, 32>;
 std::string_view csvText(CsvRoom& room, double value);
 std::string_view csvText(CsvRoom& room, float value);
 std::string_view csvText(CsvRoom& room, int value);
+
+// The period column of an estimate's row: the interval or period, or for
+// the row of the whole study (period 0) "mean", which for adult survival
+// with MEAN = 1 is "product": the CV of the product of the interval
+// survivals, as the model computes it.
+std::string_view periodText(CsvRoom& room, const Design& design, Estimate e, std::int32_t period);

@@ -6,16 +6,27 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: belrovin-plan [--csv | --target N=0.10,PHI=0.05[,YOUNG=0.10]] [--svg FILE]\n"
-    "                     [--simulate REPS [--seed S] [--threads T]] < DESIGN\n"
+    "usage: belrovin-plan [--csv | --target N=0.10,PHI=0.05[,YOUNG=0.10]] [--svg CHART]\n"
+    "                     [--simulate REPS [--seed S] [--threads T]] [FILE]\n"
     "       belrovin-plan --help | --version\n";
 
 // Codes of the long options, apart from every short option character.
 enum Code : int { kCsv = 256, kTarget, kSvg, kSimulate, kSeed, kThreads, kHelp, kVersion };
+
+const option kOptions[] = {{"csv", no_argument, nullptr, kCsv},
+                           {"target", required_argument, nullptr, kTarget},
+                           {"svg", required_argument, nullptr, kSvg},
+                           {"simulate", required_argument, nullptr, kSimulate},
+                           {"seed", required_argument, nullptr, kSeed},
+                           {"threads", required_argument, nullptr, kThreads},
+                           {"help", no_argument, nullptr, kHelp},
+                           {"version", no_argument, nullptr, kVersion},
+                           {nullptr, 0, nullptr, 0}};
 
 std::nullopt_t badCommandLine(std::ostream& err, std::string_view problem) {
   err << "belrovin-plan: " << problem << '\n' << kUsage;
@@ -36,30 +47,94 @@ std::optional<Whole> wholeNumber(std::string_view text, Whole least, Whole most)
   return value;
 }
 
+// "-c" for the short option character `c`, a byte: with the bytes of its
+// UTF-8 sequence from `rest` when it leads one, a control byte as \xHH.
+std::string shortOptionName(char c, const char* rest) {
+  const auto byte = static_cast<unsigned char>(c);
+  std::string name = "-";
+  if (byte < 0x20 || byte == 0x7F) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    name += "\\x";
+    name += kHex[byte >> 4];
+    name += kHex[byte & 0xF];
+    return name;
+  }
+  name += c;
+  if (byte >= 0xC0 && rest) {
+    for (int k = 0; k < 3 && (static_cast<unsigned char>(rest[k]) & 0xC0) == 0x80; ++k) {
+      name += rest[k];
+    }
+  }
+  return name;
+}
+
+// The unknown option that getopt_long has just reported. A short one is
+// the first character of its argument (there are no short options), which
+// getopt_long has moved past only when the argument holds nothing else;
+// `last_value` is the argument that an option took as its value last.
+std::string unknownOption(int argc, char** argv, const char* last_value) {
+  if (optopt >= kCsv && optopt <= kVersion) {
+    return std::string("--") + kOptions[optopt - kCsv].name +
+           " takes no value: " + argv[optind - 1];
+  }
+  if (optopt == 0) {
+    const std::string_view word = argv[optind - 1];
+    const std::string_view name = word.substr(2, word.find('=') - 2);
+    std::vector<std::string_view> matches;
+    for (const option* o = kOptions; o->name && !name.empty(); ++o) {
+      if (std::string_view(o->name).substr(0, name.size()) == name) matches.push_back(o->name);
+    }
+    if (matches.size() > 1) {
+      std::string text = "ambiguous option " + std::string(word) + ": --";
+      text += matches[0];
+      for (std::size_t i = 1; i < matches.size(); ++i) {
+        text += i + 1 == matches.size() ? " or --" : ", --";
+        text += matches[i];
+      }
+      return text + "?";
+    }
+    return "invalid option " + std::string(word);
+  }
+  const char c = static_cast<char>(optopt);
+  const char* argument = nullptr;
+  if (optind >= 2 && argv[optind - 1] != last_value && argv[optind - 1][0] == '-' &&
+      argv[optind - 1][1] == c && argv[optind - 1][2] == '\0') {
+    argument = argv[optind - 1];
+  } else if (optind < argc && argv[optind][0] == '-' && argv[optind][1] == c) {
+    argument = argv[optind];
+  }
+  return "invalid option " + shortOptionName(c, argument ? argument + 2 : nullptr) +
+         ": belrovin-plan has long options alone, as --csv";
+}
+
 }  // namespace
 
 std::optional<PlanOptions> parseOptions(int argc, char** argv, std::ostream& err) {
-  static const option kOptions[] = {{"csv", no_argument, nullptr, kCsv},
-                                    {"target", required_argument, nullptr, kTarget},
-                                    {"svg", required_argument, nullptr, kSvg},
-                                    {"simulate", required_argument, nullptr, kSimulate},
-                                    {"seed", required_argument, nullptr, kSeed},
-                                    {"threads", required_argument, nullptr, kThreads},
-                                    {"help", no_argument, nullptr, kHelp},
-                                    {"version", no_argument, nullptr, kVersion},
-                                    {nullptr, 0, nullptr, 0}};
   optind = 0;  // a fresh scan, also of an earlier call's state
   opterr = 0;  // the problems are reported here, to `err`
   PlanOptions options;
+  const char* last_value = nullptr;
+  bool given[kVersion + 1] = {};
   int c;
   while ((c = getopt_long(argc, argv, ":", kOptions, nullptr)) != -1) {
+    if (c >= kCsv && c <= kVersion) {
+      if (given[c] && (c == kSvg || c == kSimulate || c == kSeed || c == kThreads)) {
+        const std::string name = std::string("--") + kOptions[c - kCsv].name;
+        return badCommandLine(err, c == kSvg ? name + " given twice (" + options.chart_file + ", " +
+                                                   optarg + "): give one chart file"
+                                             : name + " given twice: give it once");
+      }
+      given[c] = true;
+      last_value = optarg;
+    }
     switch (c) {
       case kCsv:
         options.table = true;
         break;
       case kTarget: {
         std::string problem;
-        options.targets = parseTargets(optarg, problem);
+        options.targets =
+            parseTargets(optarg, problem, options.targets ? *options.targets : Targets{});
         if (!options.targets) return badCommandLine(err, problem);
         break;
       }
@@ -109,14 +184,16 @@ std::optional<PlanOptions> parseOptions(int argc, char** argv, std::ostream& err
         break;
       case ':':
         return badCommandLine(err, std::string(argv[optind - 1]) + " needs a value");
-      default:  // an unknown short option names itself in optopt, a long one does not
-        return badCommandLine(
-            err, "invalid option " + (optopt > 0 && optopt < kCsv
-                                          ? std::string("-") + static_cast<char>(optopt)
-                                          : std::string(argv[optind - 1])));
+      default:
+        return badCommandLine(err, unknownOption(argc, argv, last_value));
     }
   }
-  if (optind < argc) return badCommandLine(err, "unexpected argument " + std::string(argv[optind]));
+  if (optind < argc) options.design_file = argv[optind++];
+  if (optind < argc) {
+    return badCommandLine(err, "unexpected argument " + std::string(argv[optind]) +
+                                   " after the design file " + options.design_file +
+                                   ": belrovin-plan reads one design");
+  }
   if (options.table && options.targets) {
     return badCommandLine(err, "--csv and --target write different tables: give one of them");
   }
@@ -132,30 +209,41 @@ std::optional<PlanOptions> parseOptions(int argc, char** argv, std::ostream& err
 void writeHelp(std::ostream& out) {
   out << kUsage
       << "\n"
-         "Reads a BELROVIN design from standard input: the parameter line (fifteen values,\n"
-         "NPER NBET FI PS PRPNY FY PRPPC N1 N2 NINC P1 P2 PINC MEAN PRT), then any\n"
-         "previously collected data, as belrovin reads them, without help text or prompt.\n"
+         "Reads a BELROVIN design from FILE, or from standard input when FILE is - or not\n"
+         "given: the parameter line (fifteen values, NPER NBET FI PS PRPNY FY PRPPC N1 N2\n"
+         "NINC P1 P2 PINC MEAN PRT), then any previously collected data, as belrovin\n"
+         "reads them, without help text or prompt.\n"
          "\n"
          "  --csv          (the default) a tidy table on standard output, one row for each\n"
          "                 value of the report's result rows, for every N and P of the grid:\n"
          "                 N,P,estimate,period,value,min_MJ. estimate is adult_survival,\n"
          "                 young_survival or population_size (value: the CV) or\n"
          "                 expected_marked (value: EXP(M)); period is the interval or period,\n"
-         "                 or mean; min_MJ is the fewest marked animals seen in a period\n"
+         "                 or mean for the whole study, which for adult_survival with MEAN = 1\n"
+         "                 is product: the CV of the product of the interval survivals, not\n"
+         "                 of a mean; min_MJ is the fewest marked animals seen in a period\n"
          "                 2..NPER. NA: not finite, or no young released in that interval.\n"
          "  --target LIST  for each N of the grid, the smallest P of 0.001, 0.002, ..., 1\n"
-         "                 at which each named mean CV is at or below its target (N: CV(N),\n"
-         "                 PHI: CV(PHI), YOUNG: CV(PHI')), with those CVs; P is none where no\n"
-         "                 P reaches them. Every P is tried, so nothing is assumed about how\n"
-         "                 the CVs fall with P. P1, P2 and PINC of the line are not used.\n"
-         "  --svg FILE     a chart of the mean CVs against P, one line per N, written to\n"
-         "                 FILE; with --target, the targets as dashed lines. Standard output\n"
-         "                 then gets a table only when --csv or --target is given.\n"
+         "                 at which each named CV of the whole study is at or below its\n"
+         "                 target (N: CV(N), PHI: CV(PHI), of the product with MEAN = 1,\n"
+         "                 YOUNG: CV(PHI')): N,P,adults_caught,reached and those CVs.\n"
+         "                 adults_caught is P * N, the adults to catch in a capture period;\n"
+         "                 reached is TRUE, or FALSE where no P up to 1 reaches the targets,\n"
+         "                 and P is 1 with the best CVs reachable, those at P = 1. Every P is\n"
+         "                 tried, so nothing is assumed about how the CVs fall with P. P1, P2\n"
+         "                 and PINC of the line are not used. LIST is N=, PHI= or YOUNG= and a\n"
+         "                 CV, comma-separated; the lists of several --target options add up,\n"
+         "                 each key once.\n"
+         "  --svg CHART    a chart of the CVs of the whole study against P, one line per N,\n"
+         "                 written to the file CHART (replaced only once the chart is whole);\n"
+         "                 with --target, the targets as dashed lines. Standard output then\n"
+         "                 gets a table only when --csv or --target is given.\n"
          "  --simulate REPS\n"
          "                 the simulation check, a table on standard output in place of\n"
          "                 --csv: for every N and P of the grid (with --target, each N at\n"
          "                 the P that meets its targets) REPS simulated studies, estimated\n"
-         "                 by the same formulas; for each estimate and period, or mean:\n"
+         "                 by the same formulas; for each estimate and period, or mean\n"
+         "                 (product):\n"
          "                 N,P,estimate,period,analytic_cv,simulated_cv,simulated_cv_se,\n"
          "                 relative_bias,relative_rmse,coverage,failed,verdict,why.\n"
          "                 simulated_cv: standard deviation of the finite estimates / truth\n"

@@ -1,9 +1,17 @@
 #include "plan/plan.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -55,7 +63,7 @@ std::string describeDesign(const Design& design) {
     add("FY", par.FY);
     add("PRPPC", par.PRPPC);
   }
-  text += design.IGEO ? ", geometric mean" : ", arithmetic mean";
+  text += design.IGEO ? ", adult survival as the product of the intervals" : ", arithmetic mean";
   if (design.nper1() > 0) {
     text += ", ";
     text += csvText(room, design.nper1());
@@ -71,7 +79,39 @@ ChartData startChart(const Design& design, const PlanOptions& options) {
   if (design.twoAge()) chart.panels.push_back(Estimate::YoungSurvival);
   chart.panels.push_back(Estimate::PopulationSize);
   chart.targets = options.targets;
+  chart.adult_product = design.IGEO;
   return chart;
+}
+
+// Up to 1e15 with one decimal, as "162.0"; beyond, the shortest text.
+std::string animals(double count) {
+  char room[64];
+  const auto end = std::fabs(count) < 1e15
+                       ? std::to_chars(room, room + sizeof room, count, std::chars_format::fixed, 1)
+                       : std::to_chars(room, room + sizeof room, count);
+  return {room, end.ptr};
+}
+
+// The model check's stop after its tag: the block, and the first period
+// whose marked animals seen exceed its releases, as fillExpectedData left
+// them in `block` (the periods before it passed the check).
+Stop modelCheckStopAt(const Design& design, const Block& block) {
+  Stop stop = modelCheckStop();
+  const BlockData& data = block.data;
+  for (std::int32_t j = std::max(2, design.nper1() + 1); j <= design.par.NPER; ++j) {
+    if (!(data.MJ[j] > data.RA[j])) continue;
+    CsvRoom N_room, P_room, j_room;
+    stop.verbatim = false;
+    stop.message += ": at N = " + std::string(csvText(N_room, static_cast<float>(block.N))) +
+                    ", P = " + std::string(csvText(P_room, static_cast<float>(block.P))) +
+                    " the all-capture design expects " + animals(data.MJ[j]) +
+                    " marked animals to be seen in period " + std::string(csvText(j_room, j)) +
+                    " but releases only " + animals(data.RA[j]) +
+                    " there (P*N, the adults caught), and no more marked animals can be seen"
+                    " than are caught";
+    break;
+  }
+  return stop;
 }
 
 // Every block of the line's grids, as the report runs them: the tidy table
@@ -100,7 +140,7 @@ void runGrid(const Design& design, const ParameterGrids& grids, bool table, Char
       });
   if (!passed) {
     writeOut(out, text);  // the rows before the stop stay written
-    throw modelCheckStop();
+    throw modelCheckStopAt(design, *block);
   }
 }
 
@@ -179,7 +219,9 @@ void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
   BlockCheck check;
   for (const CheckedBlock& b : blocks) {
     if (!out) return;  // reported by the caller
-    if (!runBlock(design, static_cast<double>(b.N), b.P, *expected)) throw modelCheckStop();
+    if (!runBlock(design, static_cast<double>(b.N), b.P, *expected)) {
+      throw modelCheckStopAt(design, *expected);
+    }
     if (const std::string problem = studyProblem(design, b.N, b.P); !problem.empty()) {
       CsvRoom N_room, P_room;
       throw Stop{kExitBadInput,
@@ -192,7 +234,7 @@ void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
       throw Stop{kExitCancelled, "simulation cancelled; the rows of the blocks done are written"};
     }
     if (progress) progress->blockDone(simulate.replicates);
-    appendCheckRows(text, b.N, b.P, check.rows);
+    appendCheckRows(text, design, b.N, b.P, check.rows);
     writeOut(out, text);
     if (b.chart_point) {
       for (const CheckRow& row : check.rows) {
@@ -203,24 +245,98 @@ void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
   if (progress) progress->finish();
 }
 
+// Writes all of `text` to the descriptor; false with errno set on failure.
+bool writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// The chart, rendered whole before `file` is touched, then written to a new
+// file beside it that replaces it (with its permissions, where it existed).
+// A file that exists but is not a regular file, as /dev/stdout, is written
+// in place.
 void writeChart(const std::string& file, const ChartData& chart) {
-  std::ofstream svg(file, std::ios::binary);
-  svg << renderChart(chart);
-  svg.close();
-  if (!svg) throw Stop{kExitOutputFailed, "cannot write " + file};
+  const std::string text = renderChart(chart);
+  const auto cannot = [&](int error) {
+    return Stop{kExitOutputFailed, "cannot write " + file + ": " + std::strerror(error)};
+  };
+  struct stat existing {};
+  const bool exists = stat(file.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
+    const int fd = open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) throw cannot(errno);
+    const bool written = writeAll(fd, text);
+    const int error = errno;
+    if (close(fd) != 0 && written) throw cannot(errno);
+    if (!written) throw cannot(error);
+    return;
+  }
+  std::string temporary = file + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) throw cannot(errno);
+  mode_t mode = existing.st_mode & 07777;
+  if (!exists) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool done = writeAll(fd, text) && fchmod(fd, mode) == 0;
+  int error = errno;
+  if (close(fd) != 0 && done) {
+    done = false;
+    error = errno;
+  }
+  if (done && std::rename(temporary.c_str(), file.c_str()) != 0) {
+    done = false;
+    error = errno;
+  }
+  if (!done) {
+    unlink(temporary.c_str());
+    throw cannot(error);
+  }
+}
+
+// Where the design is read: `in`, or the file named on the command line
+// opened in `file` ("-": `in`).
+std::istream& designSource(const std::string& name, std::istream& in, std::ifstream& file) {
+  if (name.empty() || name == "-") return in;
+  const auto cannot = [&](int error) {
+    return Stop{kExitBadInput,
+                "cannot open \"" + name + "\": " + std::strerror(error) +
+                    "; FILE must be a readable design file, or - for standard input"};
+  };
+  struct stat status {};
+  if (stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) throw cannot(EISDIR);
+  errno = 0;
+  file.open(name, std::ios::binary);
+  if (!file.is_open()) throw cannot(errno != 0 ? errno : EIO);
+  return file;
 }
 
 void plan(const PlanOptions& options, const PlanEnvironment& environment, std::istream& in,
           std::ostream& out, std::ostream& err) {
-  const auto design = readDesign(in);
+  std::ifstream file;
+  std::istream& source = designSource(options.design_file, in, file);
+  const auto design = readDesign(source);
   if (!design) return;
   if (options.targets && options.targets->named[index(Estimate::YoungSurvival)] &&
       !design->twoAge()) {
-    throw Stop{kExitBadInput, "a YOUNG target needs the two-age model (PRPNY above 0)"};
+    CsvRoom room;
+    throw Stop{kExitBadInput,
+               "a YOUNG target needs the two-age model, PRPNY above 0; this "
+               "design has PRPNY = " +
+                   std::string(csvText(room, design->par.PRPNY))};
   }
   const ParameterGrids grids = buildGrids(design->par);
   if (options.simulate && design->nper1() > 0) {
-    throw Stop{kExitBadInput, "previously collected data cannot be simulated"};
+    throw Stop{kExitBadInput,
+               "--simulate: previously collected data cannot be simulated; give the parameter "
+               "line alone"};
   }
 
   std::optional<ChartData> chart;

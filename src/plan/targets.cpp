@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "model/block.h"
+#include "model/grids.h"
 #include "plan/csv.h"
 
 namespace {
@@ -17,8 +19,9 @@ std::optional<Estimate> estimateOfKey(std::string_view key) {
 
 }  // namespace
 
-std::optional<Targets> parseTargets(std::string_view text, std::string& problem) {
-  Targets targets;
+std::optional<Targets> parseTargets(std::string_view text, std::string& problem,
+                                    const Targets& before) {
+  Targets targets = before;
   while (true) {
     const std::size_t comma = text.find(',');
     const std::string_view item = text.substr(0, comma);
@@ -30,16 +33,17 @@ std::optional<Targets> parseTargets(std::string_view text, std::string& problem)
       return std::nullopt;
     }
     if (targets.named[index(*e)]) {
-      problem = "target " + std::string(key) + " given twice";
+      problem = "target " + std::string(key) + " given twice: give each of N, PHI and YOUNG once";
       return std::nullopt;
     }
-    const std::string_view number = item.substr(equals + 1);
+    std::string_view number = item.substr(equals + 1);
+    if (number.size() > 1 && number[0] == '+' && number[1] != '-') number.remove_prefix(1);
     double limit = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), limit);
     if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(limit) ||
         !(limit > 0)) {
-      problem = "bad target " + std::string(key) + " = '" + std::string(number) +
-                "': the CV wanted must be a positive number";
+      problem = "bad target " + std::string(item) +
+                ": the CV wanted must be a positive number, as " + std::string(key) + "=0.1";
       return std::nullopt;
     }
     targets.named[index(*e)] = true;
@@ -68,13 +72,19 @@ TargetResult scanForTargets(const Design& design, float N, const Targets& target
     result.reached = true;
     result.P = P;
     for (Estimate e : kEstimates) result.cv[index(e)] = meanCV(block.precision, e);
-    break;
+    return result;
+  }
+  result.P = scanProbability(kScanSteps);
+  const bool ran = runBlock(design, static_cast<double>(N), result.P, block);
+  for (Estimate e : kEstimates) {
+    result.cv[index(e)] =
+        ran ? meanCV(block.precision, e) : std::numeric_limits<double>::quiet_NaN();
   }
   return result;
 }
 
 void appendTargetHeader(OutputBuffer& out, const Targets& targets) {
-  out.append("N,P");
+  out.append("N,P,adults_caught,reached");
   for (Estimate e : kEstimates) {
     if (!targets.named[index(e)]) continue;
     out.push_back(',');
@@ -87,11 +97,15 @@ void appendTargetRow(OutputBuffer& out, const Targets& targets, float N, const T
   CsvRoom room;
   out.append(csvText(room, N));
   out.push_back(',');
-  out.append(r.reached ? csvText(room, r.P) : "none");
+  out.append(csvText(room, r.P));
+  out.push_back(',');
+  // The product of two floats is exact in a double; one rounding to float.
+  out.append(csvText(room, toSingle(static_cast<double>(r.P) * static_cast<double>(N))));
+  out.append(r.reached ? ",TRUE" : ",FALSE");
   for (Estimate e : kEstimates) {
     if (!targets.named[index(e)]) continue;
     out.push_back(',');
-    out.append(r.reached ? csvText(room, r.cv[index(e)]) : "NA");
+    out.append(csvText(room, r.cv[index(e)]));
   }
   out.push_back('\n');
 }

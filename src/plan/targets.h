@@ -17,19 +17,24 @@ struct Targets {
 };
 
 // "N=0.10,PHI=0.05,YOUNG=0.10": one or more of N (CVNM), PHI (CVPHIM) and
-// YOUNG (CVFYM), each once, in any order, each a positive finite number. On
-// a bad list returns nothing and says why in `problem`.
-std::optional<Targets> parseTargets(std::string_view text, std::string& problem);
+// YOUNG (CVFYM) in any order, each a positive finite number with an optional
+// leading '+', added to `before`; each key once in both. On a bad list
+// returns nothing and says why in `problem`.
+std::optional<Targets> parseTargets(std::string_view text, std::string& problem,
+                                    const Targets& before = {});
 
 // Capture probabilities of the scan: k / 1000 for k = 1..1000, each rounded
 // to single precision as the report's grid stores the P1 of its line.
 inline constexpr int kScanSteps = 1000;
 inline float scanProbability(int k) { return static_cast<float>(k / double{kScanSteps}); }
 
+// P and the mean CVs there: the first P of the scan that meets the targets
+// or, where none does, 1 and the best CVs reachable, those at P = 1 (NaN
+// when that block fails the marked-versus-released check).
 struct TargetResult {
   bool reached = false;
   float P = 0;
-  PerEstimate<double> cv{};  // the mean CVs at P
+  PerEstimate<double> cv{};
 };
 
 // Every named mean CV of a block at or below its limit (a NaN is not).
@@ -41,7 +46,9 @@ bool meetsTargets(const Precision& prec, const Targets& targets);
 // fails the marked-versus-released check does not meet them.
 TargetResult scanForTargets(const Design& design, float N, const Targets& targets, Block& block);
 
-// N,P and a column for each named estimate (in the order of Estimate).
+// N,P,adults_caught,reached and a column for each named estimate (in the
+// order of Estimate).
 void appendTargetHeader(OutputBuffer& out, const Targets& targets);
-// P is "none" and the CVs NA when no P of the scan meets the targets.
+// adults_caught is P * N, the adults expected to be caught in a capture
+// period, to single precision as N and P; reached is TRUE or FALSE.
 void appendTargetRow(OutputBuffer& out, const Targets& targets, float N, const TargetResult& r);

@@ -58,6 +58,7 @@ void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block,
   const std::string_view N_text = csvText(N_room, N);
   const std::string_view P_text = csvText(P_room, P);
   const std::string_view min_MJ_text = csvText(min_MJ_room, table.minMarkedSeen());
+  const std::string_view adult = names(Estimate::AdultSurvival).table;
   for (const TableRow& row : table.rows()) {
     out.append(N_text);
     out.push_back(',');
@@ -65,7 +66,8 @@ void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block,
     out.push_back(',');
     out.append(row.estimate);
     out.push_back(',');
-    out.append(row.period == 0 ? "mean" : csvText(room, row.period));
+    const bool product = row.period == 0 && row.estimate == adult && design.IGEO;
+    out.append(product ? "product" : row.period == 0 ? "mean" : csvText(room, row.period));
     out.push_back(',');
     out.append(csvText(room, row.value));
     out.push_back(',');

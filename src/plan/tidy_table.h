@@ -42,5 +42,6 @@ class BlockTable {
 // N,P,estimate,period,value,min_MJ
 void appendTidyHeader(OutputBuffer& out);
 
-// The rows of a block for the grid values N and P, as CSV.
+// The rows of a block for the grid values N and P, as CSV. The period of a
+// mean is "mean", and "product" for adult survival with MEAN = 1.
 void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block, float N, float P);

@@ -174,7 +174,9 @@ TEST(PlanChart, TwoAgeChartHasThreePanelsALinePerNAndTheTargets) {
   const std::string design = "10 2 .8 .2 .5 .5 1 200 800 200 .05 .95 .05 0 0\n";
   const Outcome r = runPlanWith({"--svg", file, "--target", "N=0.10,PHI=0.05,YOUNG=0.15"}, design);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("N,P,adult_survival,young_survival,population_size\n", 0), 0u);
+  EXPECT_EQ(
+      r.out.rfind("N,P,adults_caught,reached,adult_survival,young_survival,population_size\n", 0),
+      0u);
   const std::string svg = readFile(file);
   EXPECT_EQ(XmlChecker(svg).check(), "");
   EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\""),
@@ -222,10 +224,60 @@ TEST(PlanChart, ValuesThatCannotBePlottedLeaveGaps) {
 TEST(PlanChart, ModelCheckEndsTheRunWithoutAChart) {
   const std::string file = chartPath("stopped.svg");
   std::remove(file.c_str());
-  const Outcome r = runPlanWith({"--svg", file}, "6 0 .8 .5 1 .5 1 100 100 100 .3 .9 .1 0 0\n");
+  const std::string design = "6 0 .8 .5 1 .5 1 100 100 100 .3 .9 .1 0 0\n";
+  const Outcome r = runPlanWith({"--svg", file}, design);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "STOP *** col>rel **\n");
+  EXPECT_EQ(r.err.rfind("belrovin-plan: STOP *** col>rel **: at N = 100, P = 0.5 ", 0), 0u);
   EXPECT_FALSE(std::ifstream(file).is_open());
+  // A chart already there stays as it was.
+  std::ofstream(file) << "earlier chart";
+  EXPECT_EQ(runPlanWith({"--svg", file}, design).status, 1);
+  EXPECT_EQ(readFile(file), "earlier chart");
+  std::remove(file.c_str());
+}
+
+TEST(PlanChart, AnyValueDrawsInBoundedTimeOrIsNotedAsNotDrawn) {
+  const std::string file = chartPath("extreme.svg");
+  struct Case {
+    std::initializer_list<std::string> arguments;
+    std::string design;
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      // Targets beyond the scale, up to the largest double.
+      {{"--target", "N=1e303"},
+       "10 2 .8 .2 .5 .5 1 200 800 200 .05 .95 .05 0 0\n",
+       {">target 1e+303 off the scale, not drawn<"}},
+      {{"--target", "N=1.7976931348623157e308,PHI=1e-300"},
+       "10 2 .8 .2 .5 .5 1 200 800 200 .05 .95 .05 0 0\n",
+       {">target 1.7976931348623157e+308 off the scale, not drawn<",
+        ">target 1e-300 off the scale, not drawn<"}},
+      // P beyond 2^53, alone and in a grid: CVs of such P are not numbers.
+      {{}, "10 1 .8 .5 .5 .5 1 100 100 100 1e15 0 .1 0 0\n", {}},
+      {{}, "10 1 .8 .5 .5 .5 1 100 100 100 1e15 2e15 1e14 0 0\n", {}},
+      // P up to the largest float and past it: the last P is infinite.
+      {{}, "10 1 .8 .5 .5 .5 1 100 100 100 3e38 4e38 3e38 0 0\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.design);
+    std::remove(file.c_str());
+    std::vector<std::string> arguments = {"--svg", file};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    std::string name = "belrovin-plan";
+    argv.push_back(name.data());
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::istringstream in(c.design);
+    std::ostringstream out, err;
+    EXPECT_EQ(runPlan(static_cast<int>(argv.size() - 1), argv.data(), in, out, err), 0)
+        << err.str();
+    const std::string svg = readFile(file);
+    EXPECT_EQ(XmlChecker(svg).check(), "");
+    EXPECT_LT(svg.size(), 200'000u);
+    for (const std::string& note : c.notes) EXPECT_NE(svg.find(note), std::string::npos) << note;
+  }
+  std::remove(file.c_str());
 }
 
 TEST(PlanChart, LinesBreakAtValuesThatCannotBePlotted) {
@@ -242,6 +294,15 @@ TEST(PlanChart, LinesBreakAtValuesThatCannotBePlotted) {
   EXPECT_EQ(XmlChecker(svg).check(), "");
   EXPECT_EQ(count(svg, "<polyline "), 2u);
   EXPECT_EQ(count(svg, "<circle "), 6u);
+  // The negative value is noted; the NaN has no value to note.
+  EXPECT_EQ(count(svg, ">1 value off the scale (1e-100 to 1e100, finite P) not drawn<"), 1u);
+  // An infinite CV, one beyond the scale and one at an infinite P as well.
+  chart.P.back() = std::numeric_limits<float>::infinity();
+  chart.lines[0].cv[0][0] = std::numeric_limits<double>::infinity();
+  chart.lines[0].cv[1][0] = 1e101;
+  EXPECT_EQ(
+      count(renderChart(chart), ">4 values off the scale (1e-100 to 1e100, finite P) not drawn<"),
+      1u);
 }
 
 namespace {
@@ -272,7 +333,7 @@ TEST(PlanChart, SimulatedMeanCVsAreOpenDiamondsInsideTheirPanels) {
   const std::string marker = "<polygon class=\"simulated\" fill=\"none\" stroke-width=\"1.5\"";
   EXPECT_EQ(count(svg, marker), 4u);
   EXPECT_EQ(count(svg, marker + " stroke=\"#1f77b4\""), 4u);
-  EXPECT_EQ(count(svg, ">open diamonds: simulated mean CV<"), 1u);
+  EXPECT_EQ(count(svg, ">open diamonds: simulated CV<"), 1u);
   // Each diamond's centre lies within the plot, 3.0 too: the axis covers it.
   for (auto at = svg.find(marker); at != std::string::npos; at = svg.find(marker, at + 1)) {
     double x[4], y[4];

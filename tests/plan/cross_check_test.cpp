@@ -146,7 +146,14 @@ void crossCheck(const std::string& input, NACount& count) {
   const Outcome report = runReport(input);
   const Outcome table = runPlanWith({}, input);
   EXPECT_EQ(table.status, report.status);
-  EXPECT_EQ(table.err, report.err);
+  if (report.status == 1) {  // the report's tag, then where and why
+    EXPECT_EQ(table.err.rfind(
+                  "belrovin-plan: " + report.err.substr(0, report.err.size() - 1) + ": at N = ", 0),
+              0u)
+        << table.err;
+  } else {
+    EXPECT_EQ(table.err, report.err);
+  }
 
   // The design as both programs read it, its blocks run here as the report runs them.
   const auto design = designOf(input);
@@ -216,8 +223,12 @@ void crossCheck(const std::string& input, NACount& count) {
                            const RowLayout& layout, const double* mean, const PeriodVector& values,
                            std::int32_t first, std::int32_t last) {
         std::size_t f = 0;
-        if (mean)
-          check(estimate, "mean", fields[f++], layout.mean_width, layout.decimals, true, *mean);
+        // With MEAN = 1 the adult "mean" is the CV of the product of the intervals.
+        const bool product = estimate == "adult_survival" && par.MEAN == 1;
+        if (mean) {
+          check(estimate, product ? "product" : "mean", fields[f++], layout.mean_width,
+                layout.decimals, true, *mean);
+        }
         for (std::int32_t J = first; J <= last; ++J) {
           // A young CV is the block's own only where it released young.
           const bool own = &values != &saved->cvfy || computed->data.RY[J] > 0;
@@ -284,8 +295,39 @@ TEST(PlanCrossCheck, ModelCheckEndsTheTableWhereTheReportEnds) {
   const Outcome table = runPlanWith({"--csv"}, input);
   EXPECT_EQ(report.status, 1);
   EXPECT_EQ(table.status, 1);
-  EXPECT_EQ(table.err, "STOP *** col>rel **\n");
   // P = 0.3 and 0.4 pass; 0.5 stops.
   EXPECT_NE(table.out.find("\n100,0.4,expected_marked,5,"), std::string::npos);
   EXPECT_EQ(table.out.find(",0.5,"), std::string::npos);
+}
+
+TEST(PlanCrossCheck, ModelCheckSaysWhichBlockAndPeriodFailedAndWhy) {
+  const std::string collected = "3\n12 5\n15\n30 36 40\n4 2\n4\n15 15 15\n";
+  const struct {
+    std::string input, where;
+  } cases[] = {
+      // Young marked as adults: more marked seen in a later period than caught.
+      {"6 0 .8 .5 1 .5 1 100 100 100 .3 .9 .1 0 0\n",
+       "N = 100, P = 0.5 the all-capture design expects 50.7 marked animals to be seen in period 4 "
+       "but releases only 50.0"},
+      // At once, in period 2.
+      {"5 0 1 .5 1 1 1 100 100 100 .9 .9 .1 0 0\n",
+       "N = 100, P = 0.9 the all-capture design expects 162.0 marked animals to be seen in period "
+       "2 "
+       "but releases only 90.0"},
+      // Previously collected data of periods 1..3: the first period checked is 4.
+      {"6 0 .8 .5 .5 .5 1 50 50 50 .3 .3 .1 0 0\n" + collected,
+       "N = 50, P = 0.3 the all-capture design expects 20.0 marked animals to be seen in period 4 "
+       "but releases only 15.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    for (const std::string& option :
+         {std::string("--csv"), "--svg=" + testing::TempDir() + "x.svg"}) {
+      const Outcome r = runPlanWith({option}, c.input);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "belrovin-plan: STOP *** col>rel **: at " + c.where +
+                           " there (P*N, the adults caught), and no more marked animals can be "
+                           "seen than are caught\n");
+    }
+  }
 }

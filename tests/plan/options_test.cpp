@@ -1,6 +1,8 @@
 // The command line, and the ends of a run that belrovin-plan shares with belrovin.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "plan_run.h"
@@ -19,15 +21,25 @@ TEST(PlanOptions, BadCommandLinesGiveTheUsageAndStatus2) {
   const Case cases[] = {
       {{"--cvs"}, "invalid option --cvs"},
       {{"-x"}, "invalid option -x"},
-      {{"--csv=yes"}, "invalid option --csv=yes"},
       {{"--target"}, "--target needs a value"},
       {{"--svg"}, "--svg needs a value"},
       {{"--svg", ""}, "--svg needs a file name"},
       {{"--target", "N=0"}, "bad target N"},
       {{"--target=N=0.1,Q=0.1"}, "bad target 'Q=0.1'"},
-      {{"--target", "N=0.1,N=0.2"}, "given twice"},
+      {{"--target", "N=0.1,N=0.2"}, "target N given twice"},
+      {{"--target", "N=0.1,PHI=0.1", "--target=YOUNG=0.1,N=0.2"}, "target N given twice"},
+      {{"--svg", "a.svg", "--svg=b.svg"}, "--svg given twice (a.svg, b.svg): give one chart file"},
+      {{"--simulate", "10", "--simulate", "20"}, "--simulate given twice: give it once"},
+      {{"--simulate", "10", "--seed", "1", "--seed", "1"}, "--seed given twice"},
+      {{"-\xC3\xA9"}, "invalid option -\xC3\xA9: belrovin-plan has long options alone"},
+      {{"--csv", "-\xC3\xA9"}, "invalid option -\xC3\xA9:"},
+      {{"-\xC3"}, "invalid option -\xC3:"},
+      {{"--svg", "-\xC3", "-\xC3\xA9x"}, "invalid option -\xC3\xA9:"},
+      {{"--csv", "-\x01"}, "invalid option -\\x01:"},
+      {{"--s", "x"}, "ambiguous option --s: --svg, --simulate or --seed?"},
+      {{"--csv=yes"}, "--csv takes no value: --csv=yes"},
+      {{"a.txt", "b.txt"}, "unexpected argument b.txt after the design file a.txt"},
       {{"--csv", "--target", "N=0.1"}, "--csv and --target"},
-      {{"design.txt"}, "unexpected argument design.txt"},
       {{"--simulate", "0"}, "--simulate takes the number of replicates"},
       {{"--simulate", "-5"}, "not '-5'"},
       {{"--simulate", "+5"}, "not '+5'"},
@@ -112,5 +124,27 @@ TEST(PlanOptions, LineThatDoesNotBeginWithADigitEndsQuietly) {
 TEST(PlanOptions, ChartFileThatCannotBeWrittenGivesStatus3) {
   const Outcome r = runPlanWith({"--svg", "/nonexistent-directory/chart.svg"}, kDesign);
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "belrovin-plan: cannot write /nonexistent-directory/chart.svg\n");
+  EXPECT_EQ(r.err,
+            "belrovin-plan: cannot write /nonexistent-directory/chart.svg: No such file or "
+            "directory\n");
+}
+
+TEST(PlanOptions, DesignFromAFileOrStandardInput) {
+  const std::string file = testing::TempDir() + "plan-design.txt";
+  std::ofstream(file) << kDesign;
+  const Outcome piped = runPlanWith({"--target", "N=0.1"}, kDesign);
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(runPlanWith({"--target", "N=0.1", file}, "").out, piped.out);
+  EXPECT_EQ(runPlanWith({file, "--target", "N=0.1"}, "").out, piped.out);
+  EXPECT_EQ(runPlanWith({"--target", "N=0.1", "-"}, kDesign).out, piped.out);
+  std::remove(file.c_str());
+  for (const std::string& bad : {file, testing::TempDir()}) {
+    const Outcome r = runPlanWith({bad}, kDesign);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("belrovin-plan: cannot open \"" + bad + "\": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("; FILE must be a readable design file, or - for standard input\n"),
+              std::string::npos)
+        << r.err;
+  }
 }

@@ -57,6 +57,7 @@ TEST(PlanTargets, ParsesTargetLists) {
       {"PHI=.25,YOUNG=.25,N=.25", true, true, true, 0.25},
       {"YOUNG=1e-1", false, true, false, 0.1},
       {"N=2", false, false, true, 2},
+      {"N=+0.1,PHI=+.1", true, false, true, 0.1},
   };
   for (const Valid& v : valid) {
     std::string problem;
@@ -71,32 +72,44 @@ TEST(PlanTargets, ParsesTargetLists) {
     }
   }
   for (const char* bad :
-       {"", "N", "N=", "=0.1", "N=abc", "N=0.1x", "N=0", "N=-0.1", "N=inf", "N=nan", "N=0.1,N=0.2",
-        "CV=0.1", "n=0.1", "N=0.1,", ",N=0.1", "N=0.1;PHI=0.1", "N= 0.1"}) {
+       {"",       "N",     "N=",          "=0.1",    "N=abc",   "N=0.1x", "N=0",    "N=-0.1",
+        "N=inf",  "N=nan", "N=0.1,N=0.2", "CV=0.1",  "n=0.1",   "N=0.1,", ",N=0.1", "N=0.1;PHI=0.1",
+        "N= 0.1", "N=+",   "N=++0.1",     "N=+-0.1", "N=-+0.1", "N=+inf"}) {
     std::string problem;
     EXPECT_FALSE(parseTargets(bad, problem)) << bad;
     EXPECT_FALSE(problem.empty()) << bad;
   }
+  // A later list adds to the targets before it; a key in both is refused.
+  std::string problem;
+  const Targets before = *parseTargets("N=0.1", problem);
+  const std::optional<Targets> merged = parseTargets("PHI=0.05", problem, before);
+  ASSERT_TRUE(merged) << problem;
+  EXPECT_EQ(merged->named, (PerEstimate<bool>{true, false, true}));
+  EXPECT_EQ(merged->limit, (PerEstimate<double>{0.05, 0, 0.1}));
+  EXPECT_FALSE(parseTargets("PHI=0.05,N=0.2", problem, before));
+  EXPECT_EQ(problem, "target N given twice: give each of N, PHI and YOUNG once");
 }
 
 TEST(PlanTargets, ReturnsTheFirstProbabilityOfTheScanThatMeetsEveryTarget) {
   const std::string collected = "3\n12 5\n15\n30 36 40\n4 2\n4\n15 15 15\n";
   const Case cases[] = {
       {"10 1 .8 .5 .5 .5 1 250 1000 250 .3 .3 .1 0 0\n", "N=0.10,PHI=0.05",
-       "N,P,adult_survival,population_size"},
+       "N,P,adults_caught,reached,adult_survival,population_size"},
       {"10 3 .8 .5 .5 .5 1 500 1000 500 .3 .3 .1 1 0\n", "YOUNG=0.2,PHI=0.1",
-       "N,P,adult_survival,young_survival"},
-      {"6 0 .75 .5 0 .5 1 100 400 100 .2 .8 .2 0 0\n", "N=0.08", "N,P,population_size"},
+       "N,P,adults_caught,reached,adult_survival,young_survival"},
+      {"6 0 .75 .5 0 .5 1 100 400 100 .2 .8 .2 0 0\n", "N=0.08",
+       "N,P,adults_caught,reached,population_size"},
       {"8 1 .8 .5 .5 .5 1 100 200 100 .4 .6 .1 0 0\n" + collected, "N=0.2,PHI=0.1,YOUNG=0.3",
-       "N,P,adult_survival,young_survival,population_size"},
+       "N,P,adults_caught,reached,adult_survival,young_survival,population_size"},
       // All capture with previously collected data: every P below the answer
       // fails the marked-versus-released check, and the scan goes on past them.
       {"6 0 .8 .5 .5 .5 1 50 50 50 .3 .3 .1 0 0\n" + collected, "N=1,PHI=1",
-       "N,P,adult_survival,population_size"},
-      // Unreachable: none for every N.
-      {"10 1 .8 .5 .5 .5 1 250 500 250 .3 .3 .1 0 0\n", "N=0.001", "N,P,population_size"},
+       "N,P,adults_caught,reached,adult_survival,population_size"},
+      // Unreachable: the CVs at P = 1 for every N.
+      {"10 1 .8 .5 .5 .5 1 250 500 250 .3 .3 .1 0 0\n", "N=0.001",
+       "N,P,adults_caught,reached,population_size"},
   };
-  int failed_below = 0, none = 0;
+  int failed_below = 0, unreached = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input.substr(0, c.input.find('\n')) + " --target " + c.target);
     const Outcome r = runPlanWith({"--target", c.target}, c.input);
@@ -118,33 +131,41 @@ TEST(PlanTargets, ReturnsTheFirstProbabilityOfTheScanThatMeetsEveryTarget) {
         return runBlock(*design, static_cast<double>(N), scanProbability(k), *block);
       };
       auto meets = [&](int k) { return run(k) && meetsTargets(block->precision, targets); };
-      if (cells[1] == "none") {
-        ++none;
-        for (std::size_t i = 2; i < cells.size(); ++i) EXPECT_EQ(cells[i], "NA");
-        for (int k = 1; k <= kScanSteps; ++k) ASSERT_FALSE(meets(k)) << "N " << N << " k " << k;
-        continue;
-      }
+      ASSERT_TRUE(cells[3] == "TRUE" || cells[3] == "FALSE") << lines[row];
+      const bool reached = cells[3] == "TRUE";
       const auto P = static_cast<float>(number(cells[1]));
       const int k = static_cast<int>(std::lround(static_cast<double>(P) * 1000));
       ASSERT_TRUE(k >= 1 && k <= kScanSteps) << cells[1];
       EXPECT_EQ(P, scanProbability(k));
-      ASSERT_TRUE(meets(k)) << "N " << N << " P " << P;
-      std::size_t column = 2;
+      EXPECT_EQ(static_cast<float>(number(cells[2])),
+                static_cast<float>(static_cast<double>(P) * static_cast<double>(N)));
+      if (reached) {
+        ASSERT_TRUE(meets(k)) << "N " << N << " P " << P;
+      } else {
+        ++unreached;
+        EXPECT_EQ(k, kScanSteps);
+        for (int j = 1; j <= kScanSteps; ++j) ASSERT_FALSE(meets(j)) << "N " << N << " k " << j;
+        ASSERT_TRUE(run(k));
+      }
+      // The CVs at P: those that meet the targets, or the best reachable.
+      std::size_t column = 4;
       for (Estimate e : kEstimates) {
         if (!targets.named[index(e)]) continue;
         const double cv = meanCV(block->precision, e);
-        EXPECT_LE(cv, targets.limit[index(e)]);
+        if (reached) {
+          EXPECT_LE(cv, targets.limit[index(e)]) << names(e).table;
+        }
         EXPECT_EQ(number(cells[column++]), cv) << names(e).table;
       }
       EXPECT_EQ(column, cells.size());
-      if (k > 1) {
+      if (reached && k > 1) {
         EXPECT_FALSE(meets(k - 1)) << "N " << N << ": the step below meets the targets";
         if (!run(k - 1)) ++failed_below;
       }
     }
   }
   EXPECT_GT(failed_below, 0);
-  EXPECT_GT(none, 0);
+  EXPECT_GT(unreached, 0);
 }
 
 TEST(PlanTargets, ScanDoesNotDependOnTheBlocksBeforeIt) {
