@@ -53,7 +53,9 @@ EstimateAndError valueOf(const CheckCell& cell, const Scratch& s) {
 double truthOf(const Design& design, const Study& study, const CheckCell& cell) {
   switch (cell.estimate) {
     case Estimate::AdultSurvival:
-      return cell.period == 0 && design.IGEO ? integerPower(study.FI, design.NPM2) : study.FI;
+      // The product of the NPM2 intervals; of none where NPER < 3.
+      return cell.period == 0 && design.IGEO ? integerPower(study.FI, std::max(design.NPM2, 0))
+                                             : study.FI;
     case Estimate::YoungSurvival:
       return study.FY;
     case Estimate::PopulationSize:

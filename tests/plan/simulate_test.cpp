@@ -101,6 +101,15 @@ TEST(PlanSimulate, ModelCheckEndsTheRunAsInTheTable) {
   EXPECT_EQ(r.err, table.err);
 }
 
+TEST(PlanSimulate, StudiesTooShortForAnIntervalEnd) {
+  // NPER 1 and 2 with the product of MEAN = 1: no interval to multiply.
+  for (const char* input :
+       {"1 1 .7 .4 0 0 1 60 60 60 .15 .15 .1 1 0\n", "2 1 .7 .4 0 0 1 60 60 60 .15 .15 .1 1 0\n"}) {
+    const Outcome r = runPlanWith({"--simulate", "4", "--threads", "1"}, input);
+    EXPECT_EQ(r.status, 0) << input << r.err;
+  }
+}
+
 // A design that needs negative recruits: every row says so.
 TEST(PlanSimulate, NegativeRecruitsMarkEveryRow) {
   const Outcome r =
