@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plan/csv.h"
+
 namespace {
 
 constexpr std::string_view kUsage =
@@ -29,7 +31,7 @@ const option kOptions[] = {{"csv", no_argument, nullptr, kCsv},
                            {nullptr, 0, nullptr, 0}};
 
 std::nullopt_t badCommandLine(std::ostream& err, std::string_view problem) {
-  err << "belrovin-plan: " << problem << '\n' << kUsage;
+  err << "belrovin-plan: " << printable(problem) << '\n' << kUsage;
   return std::nullopt;
 }
 
@@ -48,19 +50,10 @@ std::optional<Whole> wholeNumber(std::string_view text, Whole least, Whole most)
 }
 
 // "-c" for the short option character `c`, a byte: with the bytes of its
-// UTF-8 sequence from `rest` when it leads one, a control byte as \xHH.
+// UTF-8 sequence from `rest` when it leads one.
 std::string shortOptionName(char c, const char* rest) {
-  const auto byte = static_cast<unsigned char>(c);
-  std::string name = "-";
-  if (byte < 0x20 || byte == 0x7F) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    name += "\\x";
-    name += kHex[byte >> 4];
-    name += kHex[byte & 0xF];
-    return name;
-  }
-  name += c;
-  if (byte >= 0xC0 && rest) {
+  std::string name = {'-', c};
+  if (static_cast<unsigned char>(c) >= 0xC0 && rest) {
     for (int k = 0; k < 3 && (static_cast<unsigned char>(rest[k]) & 0xC0) == 0x80; ++k) {
       name += rest[k];
     }

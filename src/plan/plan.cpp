@@ -263,7 +263,7 @@ bool writeAll(int fd, std::string_view text) {
 void writeChart(const std::string& file, const ChartData& chart) {
   const std::string text = renderChart(chart);
   const auto cannot = [&](int error) {
-    return Stop{kExitOutputFailed, "cannot write " + file + ": " + std::strerror(error)};
+    return Stop{kExitOutputFailed, "cannot write " + printable(file) + ": " + std::strerror(error)};
   };
   struct stat existing {};
   const bool exists = stat(file.c_str(), &existing) == 0;
@@ -307,7 +307,7 @@ std::istream& designSource(const std::string& name, std::istream& in, std::ifstr
   if (name.empty() || name == "-") return in;
   const auto cannot = [&](int error) {
     return Stop{kExitBadInput,
-                "cannot open \"" + name + "\": " + std::strerror(error) +
+                "cannot open \"" + printable(name) + "\": " + std::strerror(error) +
                     "; FILE must be a readable design file, or - for standard input"};
   };
   struct stat status {};

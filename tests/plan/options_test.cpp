@@ -29,6 +29,7 @@ TEST(PlanOptions, BadCommandLinesGiveTheUsageAndStatus2) {
       {{"--target", "N=0.1,N=0.2"}, "target N given twice"},
       {{"--target", "N=0.1,PHI=0.1", "--target=YOUNG=0.1,N=0.2"}, "target N given twice"},
       {{"--svg", "a.svg", "--svg=b.svg"}, "--svg given twice (a.svg, b.svg): give one chart file"},
+      {{"--svg", "a\nb.svg", "--svg", "c.svg"}, "--svg given twice (a\\x0Ab.svg, c.svg)"},
       {{"--simulate", "10", "--simulate", "20"}, "--simulate given twice: give it once"},
       {{"--simulate", "10", "--seed", "1", "--seed", "1"}, "--seed given twice"},
       {{"-\xC3\xA9"}, "invalid option -\xC3\xA9: belrovin-plan has long options alone"},
