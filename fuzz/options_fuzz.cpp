@@ -1,14 +1,33 @@
-// The command line of belrovin-plan from arbitrary bytes.
+// belrovin-plan's command line from arbitrary bytes, and the whole run on
+// the design that follows it.
 //
 // Input: the arguments after the program name, separated by NUL bytes, at
-// most kMostArguments of them (the last is the rest of the input, to its
-// first NUL if any). The parse must give options exactly when it writes
-// nothing to `err`, and otherwise write one problem naming the program
-// followed by the usage; options hold only values the run can take. A second
-// parse of the same arguments in the same process must give the same outcome.
+// most kMostArguments of them, up to the first two NULs in a row; after
+// those, the design on standard input. The parse must give options exactly
+// when it writes nothing to `err`, and otherwise write one problem naming
+// the program followed by the usage; options hold only values the run can
+// take. A second parse of the same arguments in the same process must give
+// the same outcome.
+//
+// The run works in a scratch directory: a chart or design file is a plain
+// name there (others are left out), and the chart is removed after each
+// run. Runs beyond kMostBlocks blocks of the model, or simulations of more
+// than kMostSimulated replicates or on more than two threads, are left out
+// to keep each run fast. The run must end with status 0 to 3 and say why on
+// standard error in one line after the program's name (status 0 writes
+// nothing there, but for an N that --simulate --target cannot serve); the
+// chart exists, whole, exactly when the run ended with status 0; no
+// temporary file stays.
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,11 +35,18 @@
 #include <vector>
 
 #include "model/estimate_names.h"
+#include "model/grids.h"
 #include "plan/options.h"
+#include "plan/plan.h"
+#include "plan/targets.h"
+#include "run/read_design.h"
+#include "run/stop.h"
 
 namespace {
 
 constexpr std::size_t kMostArguments = 16;
+constexpr std::int64_t kMostBlocks = 6000;
+constexpr std::int64_t kMostSimulated = 4000;  // replicates of all blocks together
 
 struct Outcome {
   std::optional<PlanOptions> options;
@@ -86,10 +112,119 @@ bool same(const Outcome& a, const Outcome& b) {
           x.simulate->seed == y.simulate->seed && x.simulate->threads == y.simulate->threads);
 }
 
+// A name for a file of the scratch directory: no directory part.
+bool plainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// Blocks of the model that the run computes, or -1 when the run stops at
+// the design, or ends there quietly.
+std::int64_t blocksOfRun(const PlanOptions& o, const std::string& design) {
+  std::istringstream in(design);
+  std::unique_ptr<const Design> read;
+  try {
+    read = readDesign(in);
+  } catch (const Stop&) {
+    return -1;
+  }
+  if (!read) return -1;
+  const ParameterGrids grids = buildGrids(read->par);
+  const std::int64_t grid = std::int64_t{grids.NN} * grids.NP;
+  const std::int64_t scan = o.targets ? std::int64_t{grids.NN} * kScanSteps : 0;
+  std::int64_t blocks = scan + (o.targets && o.chart_file.empty() ? 0 : grid);
+  if (o.simulate) {
+    const std::int64_t checked = o.targets ? grids.NN : grid;
+    if (checked * o.simulate->replicates > kMostSimulated) return kMostBlocks + 1;
+    blocks += checked;
+  }
+  return blocks;
+}
+
+// The directory the fuzzer runs in, and the scratch directory of the runs.
+int home_directory = -1, scratch_directory = -1;
+
+bool emptyDirectory() {
+  DIR* dir = opendir(".");
+  if (!dir) std::abort();
+  int entries = 0;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") ++entries;
+  }
+  closedir(dir);
+  return entries == 0;
+}
+
+// The run of the words on `design`; `designed`: the design can be read.
+void checkRun(std::vector<std::string> words, const PlanOptions& o, const std::string& design,
+              bool designed) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::istringstream in(design);
+  std::ostringstream out, err;
+  const int status = runPlan(static_cast<int>(words.size()), argv.data(), in, out, err);
+  const std::string diagnostics = err.str();
+
+  std::string chart;
+  if (!o.chart_file.empty()) {
+    std::ifstream file(o.chart_file, std::ios::binary);
+    if (file.is_open()) {
+      std::ostringstream text;
+      text << file.rdbuf();
+      chart = text.str();
+      if (chart.empty()) std::abort();  // a chart is written whole or not at all
+    }
+    std::remove(o.chart_file.c_str());
+  }
+  if (!emptyDirectory()) std::abort();  // no temporary file stays
+
+  const bool one_line = diagnostics.rfind("belrovin-plan: ", 0) == 0 &&
+                        diagnostics.find('\n') == diagnostics.size() - 1;
+  switch (status) {
+    case kExitComplete:
+      if (!diagnostics.empty() && !(o.simulate && o.targets)) std::abort();
+      if (!designed) {  // a line that does not begin with a digit: nothing written
+        if (!out.str().empty() || !chart.empty()) std::abort();
+      } else if (!o.chart_file.empty() && !(chart.rfind("<?xml", 0) == 0 && chart.size() > 7 &&
+                                            chart.compare(chart.size() - 7, 7, "</svg>\n") == 0)) {
+        std::abort();
+      }
+      break;
+    case kExitModelCheck:
+      if (!one_line || diagnostics.rfind("belrovin-plan: STOP *** col>rel **: at N = ", 0) != 0) {
+        std::abort();
+      }
+      if (!chart.empty()) std::abort();
+      break;
+    case kExitBadInput:
+    case kExitOutputFailed:
+      if (!one_line || !chart.empty()) std::abort();
+      break;
+    default:
+      std::abort();
+  }
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char scratch[] = "/tmp/options-fuzz-XXXXXX";
+  if (!mkdtemp(scratch)) std::abort();
+  home_directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  scratch_directory = open(scratch, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (home_directory < 0 || scratch_directory < 0) std::abort();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::string design;
+  if (const std::size_t end = input.find(std::string_view("\0\0", 2));
+      end != std::string_view::npos) {
+    design = input.substr(end + 2);
+    input = input.substr(0, end);
+  }
   std::vector<std::string> words = {"belrovin-plan"};
   if (!input.empty()) {
     while (words.size() < kMostArguments) {
@@ -109,5 +244,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkProblem(first.err);
   }
   if (!same(first, parse(words))) std::abort();
+
+  if (!first.options || first.options->action != PlanOptions::Action::Plan) return 0;
+  const PlanOptions& o = *first.options;
+  if (!o.chart_file.empty() && !plainName(o.chart_file)) return -1;
+  if (!o.design_file.empty() && o.design_file != "-" && !plainName(o.design_file)) return -1;
+  if (o.simulate && (o.simulate->threads == 0 || o.simulate->threads > 2)) return -1;
+  const std::int64_t blocks = blocksOfRun(o, design);
+  if (blocks > kMostBlocks) return -1;
+  if (fchdir(scratch_directory) != 0) std::abort();
+  checkRun(words, o, design, blocks >= 0 && (o.design_file.empty() || o.design_file == "-"));
+  if (fchdir(home_directory) != 0) std::abort();
   return 0;
 }
