@@ -65,7 +65,7 @@ void checkUnfilledKeepStart(const Items& items) {
 
 // A Stop of a read of `count` items: bad input, one line naming item 1..count.
 void checkStop(const Stop& stop, std::size_t count) {
-  static constexpr std::string_view kPrefix = "belrovin: bad value for item ";
+  static constexpr std::string_view kPrefix = "bad value for item ";
   const std::string_view message = stop.message;
   if (stop.status != kExitBadInput) std::abort();
   if (message.substr(0, kPrefix.size()) != kPrefix) std::abort();
@@ -80,7 +80,7 @@ void readAll(CharSource& source, std::string_view kinds, std::size_t count) {
   for (;;) {
     makeItems(items, kinds, count);
     try {
-      const ReadEnd end = readValues(source, items.list, "the fuzz record");
+      const ReadEnd end = readValues(source, items.list, "the fuzz record").end;
       checkUnfilledKeepStart(items);
       if (end == ReadEnd::EndOfInput) return;
     } catch (const Stop& stop) {

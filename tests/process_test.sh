@@ -40,8 +40,10 @@ case $test_case in
     "$program" <&- > /dev/null 2> "$work/err"
     status=$?
     [ "$status" -eq 2 ] || fail "exit status $status, wanted 2"
-    [ "$(cat "$work/err")" = "belrovin: end of input before the parameter line" ] ||
-      fail "wrong diagnostic"
+    case $(cat "$work/err") in
+      "belrovin: end of input before the parameter line: the input is empty; "*) ;;
+      *) fail "wrong diagnostic" ;;
+    esac
     ;;
   *)
     echo "unknown case $test_case" >&2

@@ -15,10 +15,10 @@ class Reader {
   CollectedData run() {
     CollectedData data;
     std::int32_t nper1 = 0;
-    std::array<ReadItem, 1> count = {{{&nper1}}};
+    std::array<ReadItem, 1> count = {{{&nper1, false, "nper1"}}};
     beforeRead();
     const ReadEnd end =
-        readValues(input_, count, "the number of periods of previously collected data");
+        readValues(input_, count, "the number of periods of previously collected data").end;
     if (std::string problem = collectedPeriodsProblem(nper1); !problem.empty()) {
       throw Stop{kExitBadInput, std::move(problem)};
     }
@@ -37,10 +37,9 @@ class Reader {
     for (std::int32_t i = 1; i <= nper1 - 1; ++i) {
       if (!read(data.MY[i], i + 1, nper1 - i, rowName("young", i))) return data;
     }
-    if (!read(data.RY, 1, nper1, "the young releases of the previously collected data")) {
-      throw Stop{kExitBadInput,
-                 "end of input in the young releases of the previously collected data"};
-    }
+    const ReadResult releases =
+        readInto(data.RY, 1, nper1, "the young releases of the previously collected data");
+    if (releases.end == ReadEnd::EndOfInput) throw youngReleasesEnded(nper1, releases.reached);
     return data;
   }
 
@@ -61,13 +60,30 @@ class Reader {
   // One read of `count` doubles into consecutive entries of `values` from
   // index `first` on; false when the input ended before it had them all.
   bool read(PeriodVector& values, std::int32_t first, std::int32_t count, const std::string& what) {
+    return readInto(values, first, count, what).end != ReadEnd::EndOfInput;
+  }
+
+  ReadResult readInto(PeriodVector& values, std::int32_t first, std::int32_t count,
+                      const std::string& what) {
     std::array<ReadItem, kMaxPeriods> items;
     const auto size = static_cast<std::size_t>(count > 0 ? count : 0);
     for (std::size_t k = 0; k < size; ++k) {
       items[k] = {&values[static_cast<std::size_t>(first) + k]};
     }
     beforeRead();
-    return readValues(input_, std::span(items.data(), size), what) != ReadEnd::EndOfInput;
+    return readValues(input_, std::span(items.data(), size), what);
+  }
+
+  static Stop youngReleasesEnded(std::int32_t nper1, std::size_t given) {
+    std::string message = "end of input in the young releases of the previously collected data: ";
+    if (nper1 == 0) {
+      message += "with nper1 = 0 they are an empty line, which is missing";
+    } else {
+      const std::string count = std::to_string(nper1);
+      message += std::to_string(given) + " of " + count + " given; nper1 = " + count +
+                 " needs all " + count + ", 0 where no young were released";
+    }
+    return {kExitBadInput, std::move(message)};
   }
 
   static std::string rowName(std::string_view group, std::int32_t i) {

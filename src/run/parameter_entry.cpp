@@ -34,6 +34,50 @@ constexpr std::string_view kHelp[] = {
 };
 
 constexpr std::size_t kLineColumns = 128;
+constexpr std::size_t kLineItems = std::size(kParameterFields);
+
+std::string itemName(std::size_t i) { return std::string(kParameterFields[i].name); }
+
+// "NPER NBET ... PRT".
+std::string lineNames() {
+  std::string names;
+  for (const ParameterField& field : kParameterFields) {
+    names += names.empty() ? "" : " ";
+    names += field.name;
+  }
+  return names;
+}
+
+// "item 3 (FI)" for index 2.
+std::string itemLabel(std::size_t i) {
+  return "item " + std::to_string(i + 1) + " (" + itemName(i) + ")";
+}
+
+// A line that ends after `given` of its values; `cut`: it went on past column 128.
+std::string shortLineMessage(std::size_t given, bool cut) {
+  std::string message =
+      "the parameter line holds " + std::to_string(given) + (given == 1 ? " value" : " values");
+  if (cut) message += " in its first 128 characters, the only ones that count";
+  if (given + 1 == kLineItems) {
+    return message + "; the fifteenth, PRT (1 to print the recapture arrays, 0 not to), is " +
+           "missing: add it, or end the line with a slash to keep 1";
+  }
+  message += ";";
+  for (std::size_t i = given; i < kLineItems; ++i) {
+    message += i == given ? " " : i + 1 == kLineItems ? " and " : ", ";
+    message += itemName(i);
+  }
+  return message + " are missing: add them to the same line (a final slash in place of PRT " +
+         "keeps it 1)";
+}
+
+std::string noValueMessage(std::size_t i, const ReadResult& read) {
+  std::string message = itemLabel(i) + " of the parameter line has no value";
+  if (read.end == ReadEnd::Slash && i >= read.reached) {
+    message += ": the slash after item " + std::to_string(read.reached) + " ends the line";
+  }
+  return message + "; every item but the fifteenth, PRT, needs one";
+}
 
 }  // namespace
 
@@ -52,7 +96,10 @@ bool readParameterLine(StreamSource& input, ParameterSet& par) {
   line.fill(' ');
   int c = input.next();
   if (c == CharSource::kEnd) {
-    throw Stop{kExitBadInput, "end of input before the parameter line"};
+    throw Stop{kExitBadInput,
+               "end of input before the parameter line: the input is empty; its "
+               "first line must hold " +
+                   lineNames()};
   }
   std::size_t length = 0;
   while (c >= 0 && length < kLineColumns) {
@@ -60,24 +107,25 @@ bool readParameterLine(StreamSource& input, ParameterSet& par) {
     c = input.next();
   }
   const bool cut = length == kLineColumns && !endsValue(c);
+  const bool longer = length == kLineColumns && c >= 0;
   while (c >= 0) c = input.next();  // the rest of the line is dropped
 
   if (line[0] < '0' || line[0] > '9') return false;
 
-  std::array<ReadItem, std::size(kParameterFields)> items;
+  std::array<ReadItem, kLineItems> items;
   for (std::size_t i = 0; i < items.size(); ++i) {
     items[i].target = std::visit([&](auto member) -> ReadTarget { return &(par.*member); },
                                  kParameterFields[i].member);
+    items[i].name = kParameterFields[i].name;
   }
   TextSource source(std::string_view(line.data(), line.size()), cut);
-  if (readValues(source, items, "the parameter line") == ReadEnd::EndOfInput) {
-    throw Stop{kExitBadInput, "end of input: the parameter line holds fewer than fifteen values"};
+  const ReadResult read = readValues(source, items, "the parameter line");
+  if (read.end == ReadEnd::EndOfInput) {
+    throw Stop{kExitBadInput, shortLineMessage(read.reached, longer)};
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!items[i].filled && !kParameterFields[i].optional) {
-      throw Stop{kExitBadInput, "item " + std::to_string(i + 1) + " (" +
-                                    std::string(kParameterFields[i].name) +
-                                    ") of the parameter line has no value"};
+      throw Stop{kExitBadInput, noValueMessage(i, read)};
     }
   }
   // Said now, before the program waits for previously collected data.

@@ -77,20 +77,22 @@ void addDigit(T& value, char digit, T limit) {
   if (value < limit) value = value * 10 + static_cast<T>(digit - '0');
 }
 
-bool toInteger(std::string_view text, std::int32_t& value) {
+enum class IntegerRead { Done, NotWhole, OutOfRange };
+
+IntegerRead toInteger(std::string_view text, std::int32_t& value) {
   const std::size_t start = !text.empty() && isSign(text[0]) ? 1 : 0;
-  if (start == text.size()) return false;
+  if (start == text.size()) return IntegerRead::NotWhole;
   for (std::size_t i = start; i < text.size(); ++i) {
-    if (!isDigit(text[i])) return false;
+    if (!isDigit(text[i])) return IntegerRead::NotWhole;
   }
   // from_chars takes a minus sign but no plus sign.
   const char* first = text.data() + (text[0] == '+' ? 1 : 0);
   const char* last = text.data() + text.size();
   std::int32_t result = 0;
   const auto [end, error] = std::from_chars(first, last, result);
-  if (error != std::errc() || end != last) return false;
+  if (error != std::errc() || end != last) return IntegerRead::OutOfRange;
   value = result;
-  return true;
+  return IntegerRead::Done;
 }
 
 class ListReader {
@@ -98,7 +100,13 @@ class ListReader {
   ListReader(CharSource& source, std::span<ReadItem> items, std::string_view what)
       : source_(source), items_(items), what_(what) {}
 
-  ReadEnd read() {
+  ReadResult read() {
+    const ReadEnd end = readItems();
+    return {end, next_};
+  }
+
+ private:
+  ReadEnd readItems() {
     advance();
     if (items_.empty()) {
       if (c_ == CharSource::kEnd) return ReadEnd::EndOfInput;
@@ -129,7 +137,6 @@ class ListReader {
     }
   }
 
- private:
   void advance() {
     c_ = source_.next();
     if (c_ == CharSource::kLineEnd) {
@@ -156,9 +163,14 @@ class ListReader {
   // Fills items from the token: one value, or a repeat r*v or r*.
   void giveToken() {
     if (c_ == CharSource::kEnd && source_.cutAtEnd()) {
-      std::string where = " cut at column ";
-      appendInteger(where, column_);
-      fail(where);
+      std::string why = " cut at column ";
+      appendInteger(why, column_);
+      std::string right = "only the first ";
+      appendInteger(right, column_);
+      right += " characters of the line count: ";
+      right += itemName().empty() ? "the value" : itemName();
+      right += " must end within them";
+      fail(why, right);
     }
     std::string_view value = token_;
     std::uint64_t copies = 1;
@@ -174,27 +186,47 @@ class ListReader {
   std::uint64_t repeatCount(std::string_view text) {
     constexpr std::uint64_t kMoreThanItems = std::numeric_limits<std::uint32_t>::max();
     std::uint64_t count = 0;
+    bool whole = true;
     for (const char c : text) {
-      if (!isDigit(c)) fail("");
+      whole = whole && isDigit(c);
       addDigit(count, c, kMoreThanItems);
     }
-    if (count == 0) fail("");
+    if (!whole || count == 0) {
+      fail(" is not a repeat", "a repeat r*v needs a whole number r of 1 or more, as in 3*0.5");
+    }
     return count;
   }
 
   void store(ReadItem& item, std::string_view text) {
-    const bool stored = std::visit(
+    std::visit(
         [&](auto* target) {
           using Value = std::remove_pointer_t<decltype(target)>;
           if constexpr (std::is_same_v<Value, std::int32_t>) {
-            return toInteger(text, *target);
-          } else {
-            return toNumber(text, *target);
+            switch (toInteger(text, *target)) {
+              case IntegerRead::Done:
+                break;
+              case IntegerRead::NotWhole:
+                fail(" is not a whole number",
+                     takes("digits with an optional sign, without point or exponent"));
+              case IntegerRead::OutOfRange:
+                fail(" is out of range", takes("whole numbers from -2147483648 to 2147483647"));
+            }
+          } else if (!toNumber(text, *target)) {
+            fail(" is not a number", takes("a number such as 0.8, 40 or 1.5E3"));
           }
         },
         item.target);
-    if (!stored) fail("");
     item.filled = true;
+  }
+
+  std::string_view itemName() const { return items_[next_].name; }
+
+  // "<name> takes <what>", or "it takes <what>" for an item without a name.
+  std::string takes(std::string_view what) const {
+    std::string text(itemName().empty() ? "it" : itemName());
+    text += " takes ";
+    text += what;
+    return text;
   }
 
   template <typename T>
@@ -279,7 +311,9 @@ class ListReader {
     return true;
   }
 
-  [[noreturn]] void fail(std::string_view why) const {
+  // The diagnostic of the current item: its number and `what_`, the quoted
+  // token, `why` it is wrong and, after a semicolon, what would be `right`.
+  [[noreturn]] void fail(std::string_view why, std::string_view right) const {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string message = "bad value for item ";
     appendInteger(message, static_cast<std::int64_t>(next_ + 1));
@@ -302,6 +336,8 @@ class ListReader {
     if (token_.size() > kQuotedLength) message += "...";
     message += '"';
     message += why;
+    message += "; ";
+    message += right;
     throw Stop{kExitBadInput, message};
   }
 
@@ -318,6 +354,6 @@ class ListReader {
 
 }  // namespace
 
-ReadEnd readValues(CharSource& source, std::span<ReadItem> items, std::string_view what) {
+ReadResult readValues(CharSource& source, std::span<ReadItem> items, std::string_view what) {
   return ListReader(source, items, what).read();
 }

@@ -52,10 +52,12 @@ class TextSource final : public CharSource {
 // Where the value of an item goes: an integer, single- or double-precision item.
 using ReadTarget = std::variant<std::int32_t*, float*, double*>;
 
-// One item of a read: where its value goes, and whether the read gave it one.
+// One item of a read: where its value goes, whether the read gave it one,
+// and the item's name for diagnostics (none: only its number).
 struct ReadItem {
   ReadTarget target;
   bool filled = false;
+  std::string_view name = {};
 };
 
 // A character that ends a value: a blank, tab, comma or slash, or the end of
@@ -68,8 +70,14 @@ enum class ReadEnd {
   EndOfInput,  // the source ended before every item was reached
 };
 
+struct ReadResult {
+  ReadEnd end;
+  std::size_t reached;  // items given a value or an empty value
+};
+
 // Reads `items` in order. Every read starts at the start of a line; after it
 // the source stands at the start of the next line. Throws Stop (bad input)
 // for a value that does not fit its item, naming the item's position and
-// `what` (for instance "the parameter line").
-ReadEnd readValues(CharSource& source, std::span<ReadItem> items, std::string_view what);
+// `what` (for instance "the parameter line"), quoting the value and saying
+// what the item takes.
+ReadResult readValues(CharSource& source, std::span<ReadItem> items, std::string_view what);

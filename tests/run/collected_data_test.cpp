@@ -91,7 +91,7 @@ TEST(CollectedData, EndOfInputAtTheYoungReleasesIsAnInputError) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.echo, "\n");
   EXPECT_EQ(r.report, "");
-  EXPECT_NE(r.err.find("end of input"), std::string::npos);
+  EXPECT_NE(r.err.find("end of input in the young releases"), std::string::npos) << r.err;
 }
 
 TEST(CollectedData, RecordsTakeValuesAcrossLinesAndIgnoreTheRestOfTheirLastLine) {

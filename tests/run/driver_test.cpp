@@ -61,27 +61,89 @@ TEST(Run, QuitsQuietlyOnALineThatDoesNotBeginWithADigit) {
   }
 }
 
-TEST(Run, InputThatCannotBeReadEndsWithStatus2) {
+// Every diagnostic of the input, as the README and belrovin(1) list them.
+TEST(Run, EveryInputDiagnosticNamesTheItemWhatIsWrongAndWhatIsRight) {
   struct Case {
     std::string input;
-    std::string diagnostic;  // a piece of the message
+    int status;
+    std::string err;
   };
+  const std::string L = "10 1 .8 .5 .5 .5 1 500 1000 500 .3 .5 .1 0";
+  const std::string D = "6 1 .8 .5 .5 .5 1 100 200 100 .5 .5 .1 0 1\n";
+  const std::string number = " is not a number; it takes a number such as 0.8, 40 or 1.5E3\n";
+  const std::string data = " of the previously collected data: ";
   const Case cases[] = {
-      {"", "end of input before the parameter line"},
-      {"10 3 .9 .6 .5 .5 1 100 500 100 .1 .5 .1 0\n", "fewer than fifteen values"},
-      {"10.0 3 .9 .6 .5 .5 1 100 500 100 .1 .5 .1 0 1\n", "item 1"},
-      {"1E1 3 .9 .6 .5 .5 1 100 500 100 .1 .5 .1 0 1\n", "item 1"},
-      {"10 3 ,, .6 .5 .5 1 100 500 100 .1 .5 .1 0 1\n", "item 3 (FI)"},
-      {"10 3 .9 .6 .5 .5 1 100 500 100 .1 .5 /\n", "item 13 (PINC)"},
-      {"37 3 .9 .6 .5 .5 1 100 500 100 .1 .5 .1 0 1\n", "36"},
-      {std::string(113, ' ').replace(0, 1, "1") + "3 .9 .6 .5 .5 1 100 500 100 .1 .5 .1 0 1\n",
-       "fewer than fifteen values"},
+      {"", 2,
+       "belrovin: end of input before the parameter line: the input is empty; its first line "
+       "must hold NPER NBET FI PS PRPNY FY PRPPC N1 N2 NINC P1 P2 PINC MEAN PRT\n"},
+      {L + "\n", 2,
+       "belrovin: the parameter line holds 14 values; the fifteenth, PRT (1 to print the "
+       "recapture arrays, 0 not to), is missing: add it, or end the line with a slash to keep "
+       "1\n"},
+      {"10 1 .8 .5 .5 .5 1 500 1000\n", 2,
+       "belrovin: the parameter line holds 9 values; NINC, P1, P2, PINC, MEAN and PRT are "
+       "missing: add them to the same line (a final slash in place of PRT keeps it 1)\n"},
+      {"1" + std::string(127, ' ') + "3 .9\n", 2,
+       "belrovin: the parameter line holds 1 value in its first 128 characters, the only ones "
+       "that count; NBET, FI, PS, PRPNY, FY, PRPPC, N1, N2, NINC, P1, P2, PINC, MEAN and PRT are "
+       "missing: add them to the same line (a final slash in place of PRT keeps it 1)\n"},
+      {L + " 1x\n", 2,
+       "belrovin: bad value for item 15 of the parameter line: \"1x\" is not a whole number; PRT "
+       "takes digits with an optional sign, without point or exponent\n"},
+      {"99999999999 1 .8 .5 .5 .5 1 500 1000 500 .3 .5 .1 0 1\n", 2,
+       "belrovin: bad value for item 1 of the parameter line: \"99999999999\" is out of range; "
+       "NPER takes whole numbers from -2147483648 to 2147483647\n"},
+      {"10 1 0*.8 .5 .5 .5 1 500 1000 500 .3 .5 .1 0 1\n", 2,
+       "belrovin: bad value for item 3 of the parameter line: \"0*.8\" is not a repeat; a "
+       "repeat r*v needs a whole number r of 1 or more, as in 3*0.5\n"},
+      {L + std::string(127 - L.size(), ' ') + "10\n", 2,
+       "belrovin: bad value for item 15 of the parameter line: \"1\" cut at column 128; only "
+       "the first 128 characters of the line count: PRT must end within them\n"},
+      {"10 1 ,, .5 .5 .5 1 500 1000 500 .3 .5 .1 0 1\n", 2,
+       "belrovin: item 3 (FI) of the parameter line has no value; every item but the "
+       "fifteenth, PRT, needs one\n"},
+      {"10 1 .8 .5 .5 .5 1 500 1000 500 .3 .5 /\n", 2,
+       "belrovin: item 13 (PINC) of the parameter line has no value: the slash after item 12 "
+       "ends the line; every item but the fifteenth, PRT, needs one\n"},
+      {"37 1 .8 .5 .5 .5 1 500 1000 500 .3 .5 .1 0 1\n", 2,
+       "belrovin: NPER = 37 is above the limit of 36 sampling periods\n"},
+      {D + "40\n", 2, "belrovin: 40 periods of previously collected data: the limit is 0 to 36\n"},
+      {D + "3.0\n", 2,
+       "belrovin: bad value for item 1 of the number of periods of previously collected data: "
+       "\"3.0\" is not a whole number; nper1 takes digits with an optional sign, without point "
+       "or exponent\n"},
+      {D + "3\n12 x\n", 2,
+       "belrovin: bad value for item 2 of adult row 1" + data + "\"x\"" + number},
+      {D + "3\n12 5\n15\n30 36 4O\n", 2,
+       "belrovin: bad value for item 3 of the adult releases" + data + "\"4O\"" + number},
+      {D + "3\n12 5\n15\n30 36 40\n4 -\n", 2,
+       "belrovin: bad value for item 2 of young row 1" + data + "\"-\"" + number},
+      {D + "3\n12 5\n15\n30 36 40\n4 2\n4\n15 15 1.5.\n", 2,
+       "belrovin: bad value for item 3 of the young releases" + data + "\"1.5.\"" + number},
+      {D + "3\n12 5\n15\n30 36 40\n4 2\n4\n15 15\n", 2,
+       "belrovin: end of input in the young releases" + data +
+           "2 of 3 given; nper1 = 3 needs all 3, 0 where no young were released\n"},
+      {D + "0\n\n", 2,
+       "belrovin: end of input in the young releases" + data +
+           "with nper1 = 0 they are an empty line, which is missing\n"},
+      {"5 0 1 .5 1 1 1 100 100 100 .9 .9 .1 0 0\n", 1, "STOP *** col>rel **\n"},
   };
   for (const Case& c : cases) {
     const Outcome r = run(c.input);
-    EXPECT_EQ(r.status, 2) << c.input;
-    EXPECT_EQ(r.out, kHelp) << c.input;
-    EXPECT_NE(r.err.find(c.diagnostic), std::string::npos) << c.input << " -> " << r.err;
+    EXPECT_EQ(r.status, c.status) << c.input;
+    EXPECT_EQ(r.out.rfind(kHelp, 0), 0u) << c.input;
+    EXPECT_EQ(r.err, c.err) << c.input;
+  }
+}
+
+TEST(Run, ShortLinesAreBadInputWhereverTheyEnd) {
+  for (const char* input : {"10.0 3 .9 .6 .5 .5 1 100 500 100 .1 .5 .1 0 1\n",
+                            "1E1 3 .9 .6 .5 .5 1 100 500 100 .1 .5 .1 0 1\n", "10\n", "10 3 .9,\n",
+                            "10 3 .9 .6 .5 .5 1 100 500 100 .1 .5 .1 0,\n"}) {
+    const Outcome r = run(input);
+    EXPECT_EQ(r.status, 2) << input;
+    EXPECT_EQ(r.out, kHelp) << input;
+    EXPECT_NE(r.err, "") << input;
   }
 }
 
@@ -156,3 +218,4 @@ TEST(Run, OutputThatCannotBeWrittenEndsWithStatus3) {
     EXPECT_NE(err.str().find("cannot write standard output"), std::string::npos);
   }
 }
+

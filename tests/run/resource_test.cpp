@@ -159,7 +159,8 @@ TEST(Resources, ParameterLineOf10MegabytesOfDigitsIsCutAtColumn128) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err,
             "belrovin: bad value for item 1 of the parameter line: "
-            "\"11111111111111111111...\" cut at column 128\n");
+            "\"11111111111111111111...\" cut at column 128; only the first 128 characters of "
+            "the line count: NPER must end within them\n");
   EXPECT_LT(r.peak, 1024 * 1024);
 }
 
@@ -192,13 +193,14 @@ TEST(Resources, LineEndsAndUnusualBytes) {
   };
   const Case cases[] = {
       {replaced(kLine, " .8 ", std::string(" .8\0 ", 5)) + "\n",
-       "belrovin: bad value for item 3 of the parameter line: \".8\\x00\"\n"},
+       "belrovin: bad value for item 3 of the parameter line: \".8\\x00\" is not a number; FI "
+       "takes a number such as 0.8, 40 or 1.5E3\n"},
       {kLine + "\n3\n12 5\xE9\n",
        "belrovin: bad value for item 2 of adult row 1 of the previously collected data: "
-       "\"5\\xE9\"\n"},
+       "\"5\\xE9\" is not a number; it takes a number such as 0.8, 40 or 1.5E3\n"},
       {kLine + "\r\n3\r\n12 5\r15\r\n",
        "belrovin: bad value for item 2 of adult row 1 of the previously collected data: "
-       "\"5\\x0D15\"\n"},
+       "\"5\\x0D15\" is not a number; it takes a number such as 0.8, 40 or 1.5E3\n"},
   };
   for (const Case& c : cases) {
     const Outcome r = run(c.input);
@@ -208,7 +210,9 @@ TEST(Resources, LineEndsAndUnusualBytes) {
 }
 
 TEST(Resources, NoInputEndsWithTheEndOfInputDiagnostic) {
-  const std::string diagnostic = "belrovin: end of input before the parameter line\n";
+  const std::string diagnostic =
+      "belrovin: end of input before the parameter line: the input is empty; its first line "
+      "must hold NPER NBET FI PS PRPNY FY PRPPC N1 N2 NINC P1 P2 PINC MEAN PRT\n";
   EXPECT_EQ(run("").err, diagnostic);
   EXPECT_EQ(run("").status, 2);
   // A closed standard input: a stream without a buffer, or one whose buffer

@@ -25,7 +25,7 @@ ReadEnd readDoubles(CharSource& source, std::vector<double>& values,
     value = kUnset;
     items.push_back({&value});
   }
-  const ReadEnd end = readValues(source, items, "the test record");
+  const ReadEnd end = readValues(source, items, "the test record").end;
   if (filled != nullptr) {
     filled->clear();
     for (const ReadItem& item : items) filled->push_back(item.filled);
@@ -38,7 +38,8 @@ T readOne(std::string_view text, T start) {
   T value = start;
   ReadItem item{&value};
   TextSource source(text, false);
-  EXPECT_EQ(readValues(source, std::span(&item, 1), "the test record"), ReadEnd::Complete) << text;
+  EXPECT_EQ(readValues(source, std::span(&item, 1), "the test record").end, ReadEnd::Complete)
+      << text;
   EXPECT_TRUE(item.filled) << text;
   return value;
 }
@@ -225,18 +226,30 @@ TEST(ReadValues, MixedItemTypesTakeTheirOwnCopyOfARepeat) {
   double rate = kUnset;
   ReadItem items[] = {{&count}, {&size}, {&rate}};
   TextSource source("3*1", false);
-  EXPECT_EQ(readValues(source, items, "the test record"), ReadEnd::Complete);
+  EXPECT_EQ(readValues(source, items, "the test record").end, ReadEnd::Complete);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(size, 1.0F);
   EXPECT_EQ(rate, 1.0);
 }
 
+// What the diagnostic of a bad value says after the quoted value.
+constexpr std::string_view kNotWhole =
+    " is not a whole number; it takes digits with an optional sign, without point or exponent";
+constexpr std::string_view kOutOfRange =
+    " is out of range; it takes whole numbers from -2147483648 to 2147483647";
+constexpr std::string_view kNotRepeat =
+    " is not a repeat; a repeat r*v needs a whole number r of 1 or more, as in 3*0.5";
+constexpr std::string_view kNotNumber =
+    " is not a number; it takes a number such as 0.8, 40 or 1.5E3";
+
 struct IntegerCase {
   std::string_view text;
   std::optional<std::int32_t> value;  // nullopt: a bad value
+  std::string_view why = {};          // for a bad value
 };
 
 TEST(ReadValues, Integers) {
+  constexpr auto bad = std::nullopt;
   const IntegerCase cases[] = {
       {"0", 0},
       {"+7", 7},
@@ -245,30 +258,30 @@ TEST(ReadValues, Integers) {
       {"2147483647", 2147483647},
       {"+2147483647", 2147483647},
       {"-2147483648", std::numeric_limits<std::int32_t>::min()},
-      {"2147483648", std::nullopt},
-      {"-2147483649", std::nullopt},
-      {"99999999999999999999", std::nullopt},
-      {"10.0", std::nullopt},
-      {"10.", std::nullopt},
-      {"1E1", std::nullopt},
-      {"1e1", std::nullopt},
-      {"1D1", std::nullopt},
-      {"1+1", std::nullopt},
-      {"+", std::nullopt},
-      {"-", std::nullopt},
-      {"+-1", std::nullopt},
-      {"--1", std::nullopt},
-      {"1a", std::nullopt},
-      {"0x10", std::nullopt},
-      {"Inf", std::nullopt},
-      {"0*3", std::nullopt},
+      {"2147483648", bad, kOutOfRange},
+      {"-2147483649", bad, kOutOfRange},
+      {"99999999999999999999", bad, kOutOfRange},
+      {"10.0", bad, kNotWhole},
+      {"10.", bad, kNotWhole},
+      {"1E1", bad, kNotWhole},
+      {"1e1", bad, kNotWhole},
+      {"1D1", bad, kNotWhole},
+      {"1+1", bad, kNotWhole},
+      {"+", bad, kNotWhole},
+      {"-", bad, kNotWhole},
+      {"+-1", bad, kNotWhole},
+      {"--1", bad, kNotWhole},
+      {"1a", bad, kNotWhole},
+      {"0x10", bad, kNotWhole},
+      {"Inf", bad, kNotWhole},
+      {"0*3", bad, kNotRepeat},
   };
   for (const IntegerCase& c : cases) {
     if (c.value) {
       EXPECT_EQ(readOne<std::int32_t>(c.text, kUnsetInt), *c.value) << c.text;
     } else {
-      EXPECT_EQ(badValueMessage(c.text, 1),
-                "bad value for item 1 of the test record: \"" + std::string(c.text) + "\"");
+      EXPECT_EQ(badValueMessage(c.text, 1), "bad value for item 1 of the test record: \"" +
+                                                std::string(c.text) + "\"" + std::string(c.why));
     }
   }
 }
@@ -366,26 +379,90 @@ TEST(ReadValues, BadNumbers) {
 
 struct MessageCase {
   std::string_view input;
-  std::string_view message;
+  std::string message;
 };
 
-// Three integers; the diagnostic names the item and quotes its text safely.
+// Three integers; the diagnostic names the item, quotes its text safely and
+// says what the item takes.
 TEST(ReadValues, BadValueNamesItsItem) {
   using namespace std::string_view_literals;
+  const std::string item1 = "bad value for item 1 of the test record: ";
+  const std::string item2 = "bad value for item 2 of the test record: ";
+  const std::string item3 = "bad value for item 3 of the test record: ";
+  const std::string not_whole(kNotWhole);
   const MessageCase cases[] = {
-      {"x", "bad value for item 1 of the test record: \"x\""},
-      {"1 2 3.5", "bad value for item 3 of the test record: \"3.5\""},
-      {"1,,x", "bad value for item 3 of the test record: \"x\""},
-      {"1\n\n2e0", "bad value for item 2 of the test record: \"2e0\""},
-      {"1 0*4", "bad value for item 2 of the test record: \"0*4\""},
-      {"2*1 3*1.5", "bad value for item 3 of the test record: \"3*1.5\""},
+      {"x", item1 + "\"x\"" + not_whole},
+      {"1 2 3.5", item3 + "\"3.5\"" + not_whole},
+      {"1,,x", item3 + "\"x\"" + not_whole},
+      {"1\n\n2e0", item2 + "\"2e0\"" + not_whole},
+      {"1 0*4", item2 + "\"0*4\"" + std::string(kNotRepeat)},
+      {"1 x*4", item2 + "\"x*4\"" + std::string(kNotRepeat)},
+      {"2*1 3*1.5", item3 + "\"3*1.5\"" + not_whole},
       {"123456789012345678901234",
-       "bad value for item 1 of the test record: \"12345678901234567890...\""},
-      {"a\"b\\c\x01\xff", "bad value for item 1 of the test record: \"a\\\"b\\\\c\\x01\\xFF\""},
-      {"\0"sv, "bad value for item 1 of the test record: \"\\x00\""},
+       item1 + "\"12345678901234567890...\"" + std::string(kOutOfRange)},
+      {"a\"b\\c\x01\xff", item1 + "\"a\\\"b\\\\c\\x01\\xFF\"" + not_whole},
+      {"\0"sv, item1 + "\"\\x00\"" + not_whole},
   };
   for (const MessageCase& c : cases) {
     EXPECT_EQ(badValueMessage(c.input, 3), c.message) << c.input;
+  }
+}
+
+// An item with a name says what that item takes.
+TEST(ReadValues, BadValueOfANamedItemSaysWhatItTakes) {
+  std::int32_t count = kUnsetInt;
+  double rate = kUnset;
+  ReadItem items[] = {{&count, false, "NPER"}, {&rate, false, "FI"}};
+  const std::string prefix = "bad value for item ";
+  const MessageCase cases[] = {
+      {"6.0 .8",
+       prefix + "1 of the test record: \"6.0\" is not a whole number; NPER takes digits with an "
+                "optional sign, without point or exponent"},
+      {"6 .8x",
+       prefix + "2 of the test record: \".8x\" is not a number; FI takes a number such as 0.8, 40 "
+                "or 1.5E3"},
+  };
+  for (const MessageCase& c : cases) {
+    TextSource source(c.input, false);
+    try {
+      readValues(source, items, "the test record");
+      ADD_FAILURE() << c.input << ": no stop";
+    } catch (const Stop& stop) {
+      EXPECT_EQ(stop.message, c.message);
+    }
+  }
+  TextSource cut("6 .85", true);
+  try {
+    readValues(cut, items, "the test record");
+    ADD_FAILURE() << "no stop";
+  } catch (const Stop& stop) {
+    EXPECT_EQ(stop.message, prefix +
+                                "2 of the test record: \".85\" cut at column 5; only the "
+                                "first 5 characters of the line count: FI must end within "
+                                "them");
+  }
+}
+
+// The number of items a read reached: given a value or an empty value.
+TEST(ReadValues, ReportsTheItemsReached) {
+  struct Case {
+    std::string_view input;
+    ReadEnd end;
+    std::size_t reached;
+  };
+  const Case cases[] = {
+      {"1 2 3 4", ReadEnd::Complete, 4}, {"1 2 3 4 5", ReadEnd::Complete, 4},
+      {"1 2 3", ReadEnd::EndOfInput, 3}, {"1,,", ReadEnd::EndOfInput, 2},
+      {"1 2*", ReadEnd::EndOfInput, 3},  {"1 2/", ReadEnd::Slash, 2},
+      {"", ReadEnd::EndOfInput, 0},      {"/", ReadEnd::Slash, 0},
+  };
+  for (const Case& c : cases) {
+    double values[4];
+    ReadItem items[] = {{&values[0]}, {&values[1]}, {&values[2]}, {&values[3]}};
+    TextSource source(c.input, false);
+    const ReadResult result = readValues(source, items, "the test record");
+    EXPECT_EQ(result.end, c.end) << c.input;
+    EXPECT_EQ(result.reached, c.reached) << c.input;
   }
 }
 
@@ -393,21 +470,23 @@ TEST(ReadValues, BadValueNamesItsItem) {
 TEST(ReadValues, ValueCutAtTheEndOfTheText) {
   TextSource cut("1 2 345", true);
   EXPECT_EQ(badValueMessage(cut, 3),
-            "bad value for item 3 of the test record: \"345\" cut at column 7");
+            "bad value for item 3 of the test record: \"345\" cut at column 7; only the first 7 "
+            "characters of the line count: the value must end within them");
   TextSource cut_repeat("1 2*3", true);
   EXPECT_EQ(badValueMessage(cut_repeat, 3),
-            "bad value for item 2 of the test record: \"2*3\" cut at column 5");
+            "bad value for item 2 of the test record: \"2*3\" cut at column 5; only the first 5 "
+            "characters of the line count: the value must end within them");
 
   std::int32_t values[3] = {kUnsetInt, kUnsetInt, kUnsetInt};
   ReadItem items[] = {{&values[0]}, {&values[1]}, {&values[2]}};
   TextSource whole("1 2 345", false);
-  EXPECT_EQ(readValues(whole, items, "the test record"), ReadEnd::Complete);
+  EXPECT_EQ(readValues(whole, items, "the test record").end, ReadEnd::Complete);
   EXPECT_EQ(values[2], 345);
   TextSource ends_in_blank("1 2 6 ", true);
-  EXPECT_EQ(readValues(ends_in_blank, items, "the test record"), ReadEnd::Complete);
+  EXPECT_EQ(readValues(ends_in_blank, items, "the test record").end, ReadEnd::Complete);
   EXPECT_EQ(values[2], 6);
   TextSource cut_after_the_last_item("1 2 7 89", true);
-  EXPECT_EQ(readValues(cut_after_the_last_item, items, "the test record"), ReadEnd::Complete);
+  EXPECT_EQ(readValues(cut_after_the_last_item, items, "the test record").end, ReadEnd::Complete);
   EXPECT_EQ(values[2], 7);
 }
 
