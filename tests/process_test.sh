@@ -6,6 +6,9 @@
 #                                        diagnostic, killed by SIGPIPE or status 0
 #   process_test.sh closed-input PROGRAM standard input closed: the end-of-input
 #                                        diagnostic, status 2
+#   process_test.sh terminal PROGRAM     standard input a terminal (by script(1); status
+#                                        77, skipped, without it): the line that says what
+#                                        the program reads; none from a pipe
 set -u
 test_case=$1
 program=$2
@@ -44,6 +47,21 @@ case $test_case in
       "belrovin: end of input before the parameter line: the input is empty; "*) ;;
       *) fail "wrong diagnostic" ;;
     esac
+    ;;
+  terminal)
+    command -v script > /dev/null || exit 77
+    case $(basename "$program") in
+      belrovin-plan) hint="belrovin-plan: reading the design from standard input: NPER NBET " ;;
+      *) hint="belrovin: waiting for previously collected data; " ;;
+    esac
+    # The line, then no previously collected data: nper1 0 and its two empty records.
+    input='6 0 .75 .5 0 .5 1 250 250 250 .2 .2 .2 1 0\n0\n\n\n'
+    printf "$input" | script -qec "'$program'" /dev/null > "$work/terminal" 2>&1
+    grep -q "^$hint" "$work/terminal" || fail "no line at a terminal: $(cat "$work/terminal")"
+    printf "$input" | "$program" > /dev/null 2> "$work/err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status from a pipe"
+    [ ! -s "$work/err" ] || fail "a line on standard error from a pipe"
     ;;
   *)
     echo "unknown case $test_case" >&2

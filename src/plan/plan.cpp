@@ -322,7 +322,8 @@ void plan(const PlanOptions& options, const PlanEnvironment& environment, std::i
           std::ostream& out, std::ostream& err) {
   std::ifstream file;
   std::istream& source = designSource(options.design_file, in, file);
-  const auto design = readDesign(source);
+  const auto design = readDesign(
+      source, {environment.terminal_input && &source == &in ? &err : nullptr, "belrovin-plan"});
   if (!design) return;
   if (options.targets && options.targets->named[index(Estimate::YoungSurvival)] &&
       !design->twoAge()) {

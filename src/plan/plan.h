@@ -10,6 +10,7 @@
 struct PlanEnvironment {
   bool progress = false;                      // show the progress of a simulation on `err`
   const std::atomic<bool>* cancel = nullptr;  // set to end a simulation early
+  bool terminal_input = false;                // `in` is a terminal: say what is read from it
 };
 
 // Reads the design from `in`, writes the table to `out` and diagnostics to

@@ -31,5 +31,6 @@ int main(int argc, char** argv) {
   PlanEnvironment environment;
   environment.progress = isatty(STDERR_FILENO) == 1;
   environment.cancel = &interrupted;
+  environment.terminal_input = isatty(STDIN_FILENO) == 1;
   return runPlan(argc, argv, std::cin, std::cout, std::cerr, environment);
 }

@@ -14,9 +14,15 @@
 
 namespace {
 
-void runReport(RecordWriter& writer, StreamSource& input) {
+void runReport(RecordWriter& writer, StreamSource& input, std::ostream& err,
+               const BelrovinEnvironment& environment) {
   ParameterSet par;
   if (!enterParameters(writer, input, par)) return;
+  if (environment.terminal_input) {
+    flushOrStop(writer);
+    err << kCollectedDataHint << '\n';
+    err.flush();
+  }
   const auto collected = std::make_unique<CollectedData>(readCollectedData(input, &writer));
   const auto design = makeDesign(par, *collected);
   printDescription(writer);
@@ -42,13 +48,19 @@ void runReport(RecordWriter& writer, StreamSource& input) {
 
 }  // namespace
 
-int runBelrovin(std::istream& in, std::ostream& out, std::ostream& err) {
+const char kCollectedDataHint[] =
+    "belrovin: waiting for previously collected data; to go on without, end the input (Ctrl-D)";
+
+int runBelrovin(std::istream& in, std::ostream& out, std::ostream& err,
+                const BelrovinEnvironment& environment) {
   RecordWriter writer(out);
-  return runBelrovin(in, writer, err);
+  return runBelrovin(in, writer, err, environment);
 }
 
-int runBelrovin(std::istream& in, RecordWriter& writer, std::ostream& err) {
+int runBelrovin(std::istream& in, RecordWriter& writer, std::ostream& err,
+                const BelrovinEnvironment& environment) {
   StreamSource input(in);
   return guardedRun(
-      "belrovin", err, [&] { return writer.flush(); }, [&] { runReport(writer, input); });
+      "belrovin", err, [&] { return writer.flush(); },
+      [&] { runReport(writer, input, err, environment); });
 }

@@ -7,11 +7,24 @@
 
 #include "format/record_writer.h"
 
+// What the program's process gives a run besides its streams.
+struct BelrovinEnvironment {
+  // `in` is a terminal: before it waits for previously collected data, the
+  // run says on `err` what it waits for and how to go on without.
+  bool terminal_input = false;
+};
+
 // Reads `in`, writes the report to `out` and diagnostics to `err`; returns
 // the exit status (0 complete or quit at the prompt, 1 model check, 2 bad
 // input, 3 output could not be written).
-int runBelrovin(std::istream& in, std::ostream& out, std::ostream& err);
+int runBelrovin(std::istream& in, std::ostream& out, std::ostream& err,
+                const BelrovinEnvironment& environment = {});
 
 // The same run through a writer of the caller's (which it flushes), for a
 // caller that wants the writer's counts afterwards.
-int runBelrovin(std::istream& in, RecordWriter& writer, std::ostream& err);
+int runBelrovin(std::istream& in, RecordWriter& writer, std::ostream& err,
+                const BelrovinEnvironment& environment = {});
+
+// The line that a run at a terminal writes before it waits for previously
+// collected data.
+extern const char kCollectedDataHint[];

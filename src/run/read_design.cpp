@@ -11,7 +11,13 @@ std::unique_ptr<const Design> makeDesign(const ParameterSet& par, const Collecte
   return design;
 }
 
-std::unique_ptr<const Design> readDesign(std::istream& in) {
+std::unique_ptr<const Design> readDesign(std::istream& in, const TerminalHint& hint) {
+  if (hint.err) {
+    *hint.err << hint.program << ": reading the design from standard input:";
+    for (const ParameterField& field : kParameterFields) *hint.err << ' ' << field.name;
+    *hint.err << ", then any previously collected data; end the input with Ctrl-D\n";
+    hint.err->flush();
+  }
   StreamSource input(in);
   ParameterSet par;
   if (!readParameterLine(input, par)) return nullptr;

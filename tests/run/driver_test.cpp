@@ -6,6 +6,8 @@
 #include <streambuf>
 #include <string>
 
+#include "run/read_design.h"
+
 namespace {
 
 struct Outcome {
@@ -219,3 +221,43 @@ TEST(Run, OutputThatCannotBeWrittenEndsWithStatus3) {
   }
 }
 
+// At a terminal the run says, after the parameter line, that it waits for
+// previously collected data; elsewhere, and where it does not wait, nothing.
+TEST(Run, AtATerminalSaysWhatItWaitsForAfterTheParameterLine) {
+  const std::string hint = std::string(kCollectedDataHint) + "\n";
+  ASSERT_EQ(hint.rfind("belrovin: waiting for previously collected data", 0), 0u);
+  struct Case {
+    std::string input;
+    bool terminal;
+    std::string err;
+  };
+  const Case cases[] = {
+      {kValid, true, hint},
+      {kValid, false, ""},
+      {"\n", true, ""},  // the user leaves at the prompt
+      {std::string(kValid) + "3.0\n", true,
+       hint + "belrovin: bad value for item 1 of the number of periods of previously collected "
+              "data: \"3.0\" is not a whole number; nper1 takes digits with an optional sign, "
+              "without point or exponent\n"},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.input);
+    std::ostringstream out, err;
+    runBelrovin(in, out, err, {c.terminal});
+    EXPECT_EQ(err.str(), c.err) << c.input << c.terminal;
+    EXPECT_EQ(out.str(), run(c.input).out) << c.input << c.terminal;
+  }
+}
+
+TEST(ReadDesign, AtATerminalSaysWhatItReads) {
+  for (const bool terminal : {false, true}) {
+    std::istringstream in(kValid);
+    std::ostringstream err;
+    const auto design = readDesign(in, {terminal ? &err : nullptr, "front-end"});
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(err.str(), terminal ? "front-end: reading the design from standard input: NPER NBET "
+                                    "FI PS PRPNY FY PRPPC N1 N2 NINC P1 P2 PINC MEAN PRT, then any "
+                                    "previously collected data; end the input with Ctrl-D\n"
+                                  : "");
+  }
+}
