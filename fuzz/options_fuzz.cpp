@@ -140,8 +140,12 @@ std::int64_t blocksOfRun(const PlanOptions& o, const std::string& design) {
   return blocks;
 }
 
-// The directory the fuzzer runs in, and the scratch directory of the runs.
+// The directory the fuzzer runs in, and the scratch directory of the runs,
+// removed (empty) when the fuzzer exits.
 int home_directory = -1, scratch_directory = -1;
+char scratch[] = "/tmp/options-fuzz-XXXXXX";
+
+void removeScratch() { rmdir(scratch); }
 
 bool emptyDirectory() {
   DIR* dir = opendir(".");
@@ -209,8 +213,8 @@ void checkRun(std::vector<std::string> words, const PlanOptions& o, const std::s
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char scratch[] = "/tmp/options-fuzz-XXXXXX";
   if (!mkdtemp(scratch)) std::abort();
+  std::atexit(removeScratch);
   home_directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   scratch_directory = open(scratch, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (home_directory < 0 || scratch_directory < 0) std::abort();
