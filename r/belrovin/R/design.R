@@ -2,18 +2,36 @@
 # probabilities to run it for, and any previously collected data.
 
 belrovin_design <- function(nper, nbet, fi, ps, prpny = 0, fy = 0, prppc = 1, n, p,
-                            mean = c("arithmetic", "geometric"), collected = NULL) {
-  check_whole(nper, "nper", 1, 36)
+                            mean = c("arithmetic", "product"), collected = NULL) {
+  check_whole(nper, "nper", 3, 36)
   check_whole(nbet, "nbet")
-  for (rate in c("fi", "ps", "prpny", "fy", "prppc")) check_number(get(rate), rate)
-  check_values(n, "n", "population sizes")
-  check_values(p, "p", "capture probabilities")
-  mean <- match.arg(mean)
-  if (!is.null(collected)) check_collected(collected)
+  for (rate in c("fi", "ps", "fy")) check_number(get(rate), rate, 0, 1)
+  for (rate in c("prpny", "prppc")) check_number(get(rate), rate, 0, Inf)
+  check_values(n, "n", "population sizes above 0", function(x) x > 0)
+  check_values(p, "p", "capture probabilities from 0 to 1", function(x) x >= 0 & x <= 1)
+  # The young are caught with prppc * P, as the model computes it.
+  if (any(prppc * .single(as.numeric(p)) > 1)) {
+    stop(sprintf("`prppc` times the largest capture probability in `p` is %s: the young's capture probability must not exceed 1",
+                 format(prppc * max(.single(as.numeric(p))), digits = 7)), call. = FALSE)
+  }
+  geometric <- mean_code(mean)
+  if (!is.null(collected)) check_collected(collected, nper)
   par <- list(nper = as.integer(nper), nbet = as.integer(nbet), fi = fi, ps = ps,
-              prpny = prpny, fy = fy, prppc = prppc,
-              mean = if (mean == "geometric") 1L else 0L, prt = 1L)
+              prpny = prpny, fy = fy, prppc = prppc, mean = geometric, prt = 1L)
   new_design(par, n, p, collected)
+}
+
+# MEAN of the parameter line: 0 for the arithmetic mean of the interval
+# survivals, 1 for their product ("geometric" is the package's older name).
+mean_code <- function(mean) {
+  if (is.numeric(mean) && length(mean) == 1 && mean %in% c(0, 1)) return(as.integer(mean))
+  if (is.character(mean) && length(mean) >= 1 && !anyNA(mean)) {
+    if (identical(mean, c("arithmetic", "product"))) return(0L)
+    if (length(mean) == 1 && mean %in% c("arithmetic", "product", "geometric")) {
+      return(if (mean == "arithmetic") 0L else 1L)
+    }
+  }
+  stop('`mean` must be "arithmetic" (or 0) or "product" (or 1)', call. = FALSE)
 }
 
 # Sizes and probabilities are kept in single precision, as belrovin keeps
@@ -33,39 +51,41 @@ check_whole <- function(x, name, lowest = -.Machine$integer.max, highest = .Mach
   }
 }
 
-check_number <- function(x, name) {
-  if (!is.numeric(x) || length(x) != 1 || !is.finite(x)) {
-    stop(sprintf("`%s` must be a single finite number", name), call. = FALSE)
+check_number <- function(x, name, lowest, highest) {
+  if (!is.numeric(x) || length(x) != 1 || !is.finite(x) || x < lowest || x > highest) {
+    range <- if (is.finite(highest)) sprintf("from %g to %g", lowest, highest) else sprintf("of %g or more", lowest)
+    stop(sprintf("`%s` must be a single number %s", name, range), call. = FALSE)
   }
 }
 
-check_values <- function(x, name, what) {
-  if (!is.numeric(x) || length(x) == 0 || !all(is.finite(x))) {
-    stop(sprintf("`%s` must be a numeric vector of finite %s", name, what), call. = FALSE)
+check_values <- function(x, name, what, valid) {
+  if (!is.numeric(x) || length(x) == 0 || !all(is.finite(x)) || !all(valid(x))) {
+    stop(sprintf("`%s` must be a numeric vector of %s", name, what), call. = FALSE)
   }
 }
 
-check_collected <- function(collected) {
+check_collected <- function(collected, nper) {
   parts <- c("adult", "young", "adult_releases", "young_releases")
   if (!is.list(collected) || !all(parts %in% names(collected))) {
     stop("`collected` must be NULL or a list with elements ",
          paste0("`", parts, "`", collapse = ", "), call. = FALSE)
   }
   nper1 <- length(collected$adult_releases)
-  if (nper1 > 36) {
-    stop("`collected` holds more than 36 periods", call. = FALSE)
+  if (nper1 > nper) {
+    stop(sprintf("`collected` holds %d periods, more than the %d of the design (`nper`)",
+                 nper1, nper), call. = FALSE)
   }
   for (releases in c("adult_releases", "young_releases")) {
     x <- collected[[releases]]
-    if (!is.numeric(x) || length(x) != nper1 || !all(is.finite(x))) {
-      stop(sprintf("`collected$%s` must be %d finite numbers, as many as `collected$adult_releases`",
+    if (!is.numeric(x) || length(x) != nper1 || !all(is.finite(x)) || any(x < 0)) {
+      stop(sprintf("`collected$%s` must be %d counts of 0 or more, as many as `collected$adult_releases`",
                    releases, nper1), call. = FALSE)
     }
   }
   for (array in c("adult", "young")) {
     x <- collected[[array]]
-    if (!is.matrix(x) || !is.numeric(x) || any(dim(x) != nper1) || !all(is.finite(x))) {
-      stop(sprintf("`collected$%s` must be a %d by %d matrix of finite numbers (one row and column for each period of `collected$adult_releases`)",
+    if (!is.matrix(x) || !is.numeric(x) || any(dim(x) != nper1) || !all(is.finite(x)) || any(x < 0)) {
+      stop(sprintf("`collected$%s` must be a %d by %d matrix of counts of 0 or more (one row and column for each period of `collected$adult_releases`)",
                    array, nper1, nper1), call. = FALSE)
     }
     if (any(x[!upper.tri(x)] != 0)) {
@@ -76,6 +96,7 @@ check_collected <- function(collected) {
 }
 
 print.belrovin_design <- function(x, ...) {
+  check_design(x)
   par <- x$par
   two_age <- isTRUE(par$prpny > 0)
   cat("BELROVIN design: ", if (two_age) "two-age" else "one-age", " model, ",
@@ -90,10 +111,12 @@ print.belrovin_design <- function(x, ...) {
   if (two_age) {
     cat("  young: PRPNY = ", par$prpny, ", FY = ", par$fy, ", PRPPC = ", par$prppc, "\n", sep = "")
   }
-  cat("  mean survival: ", if (par$mean == 1) "geometric" else "arithmetic", "\n", sep = "")
+  cat("  adult survival of the study: ",
+      if (par$mean == 1) "product of the interval survivals" else "mean of the interval survivals",
+      "\n", sep = "")
   cat("  population sizes N: ", format_values(x$n), "\n", sep = "")
   cat("  capture probabilities P: ", format_values(x$p), "\n", sep = "")
-  cat("  (N and P are held in single precision, as belrovin holds its grids)\n")
+  cat("  (N and P are held in single precision, as belrovin holds its grids: x$n, x$p)\n")
   if (!is.null(x$collected)) {
     cat("  previously collected data of ", length(x$collected$adult_releases), " periods\n",
         sep = "")

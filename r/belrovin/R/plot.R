@@ -1,4 +1,6 @@
-# The mean CVs against the capture probability.
+# The mean CVs against the capture probability: a panel for each estimate,
+# a line for each population size, the targets dashed and labelled, the
+# legend in a cell of its own, the design in the title.
 
 plot.belrovin_design <- function(x, target = NULL, ...) {
   keys <- c(adult_survival = "PHI", young_survival = "YOUNG", population_size = "N")
@@ -8,33 +10,98 @@ plot.belrovin_design <- function(x, target = NULL, ...) {
     stop("`target` must be NULL or positive numbers named N, PHI or YOUNG", call. = FALSE)
   }
   table <- cv_table(x)
-  means <- table[is.na(table$period) & table$estimate != "expected_marked", ]
+  means <- table[table$period %in% c("mean", "product") & table$estimate != "expected_marked", ]
   titles <- c(adult_survival = "Adult survival", young_survival = "Young survival",
               population_size = "Population size")
   shown <- names(titles)[names(titles) %in% means$estimate]
+  drawn <- is.finite(means$value) & means$value > 0 & is.finite(means$P)
+  if (!any(drawn)) {
+    stop("no mean CV of the design is a positive finite number: nothing to plot ",
+         "(cv_table() shows the values)", call. = FALSE)
+  }
   sizes <- unique(x$n)
   colours <- hcl.colors(length(sizes), "Dark 3")
-  old <- par(mfrow = c(1, length(shown)), mar = c(4.5, 4.5, 3, 1))
+  # Panels in a 2 by 2 grid, the legend in the cell left over (below two
+  # panels).
+  cells <- if (length(shown) == 3) matrix(1:4, 2, byrow = TRUE) else matrix(c(1, 2, 3, 3), 2, byrow = TRUE)
+  old <- par(no.readonly = TRUE)
   on.exit(par(old))
+  layout(cells, heights = if (length(shown) == 3) c(1, 1) else c(3, 1))
+  described <- wrap_parts(design_description(x), par("din")[1] - 0.3, cex = 0.75)
+  par(oma = c(0, 0, length(described) + 2.4, 0), mar = c(4, 4.2, 2.2, 1), mgp = c(2.4, 0.8, 0))
+  any_target <- FALSE
   for (estimate in shown) {
-    rows <- means[means$estimate == estimate & is.finite(means$value) & means$value > 0, ]
+    rows <- means[means$estimate == estimate & drawn, ]
     limit <- if (keys[[estimate]] %in% names(target)) target[[keys[[estimate]]]] else NA
-    cv_range <- range(c(rows$value, limit), na.rm = TRUE, finite = TRUE)
-    if (!all(is.finite(cv_range))) cv_range <- c(0.01, 1)
-    panel <- list(x = range(x$p), y = cv_range, type = "n", log = "y",
-                  xlab = "capture probability P", ylab = "CV of the mean (log scale)",
+    cv_range <- range(c(rows$value, limit), na.rm = TRUE)
+    if (nrow(rows) == 0 && is.na(limit)) cv_range <- c(0.01, 1)
+    what <- if (estimate == "adult_survival" && x$par$mean == 1) "product" else "mean"
+    panel <- list(x = range(table$P, finite = TRUE), y = cv_range, type = "n", log = "y",
+                  xlab = "capture probability P", ylab = sprintf("CV of the %s (log scale)", what),
                   main = titles[[estimate]])
     do.call(plot, modifyList(panel, list(...)))
+    if (nrow(rows) == 0) {
+      text(mean(par("usr")[1:2]), 10^mean(par("usr")[3:4]), "no finite CV")
+    }
     for (k in seq_along(sizes)) {
-      line <- rows[rows$N == sizes[k], ]
+      line <- rows[rows$N == as_written(sizes[k]), ]
       lines(line$P, line$value, col = colours[k], lwd = 2)
       points(line$P, line$value, col = colours[k], pch = 19, cex = 0.6)
     }
-    if (!is.na(limit)) abline(h = limit, lty = 2)
+    if (!is.na(limit)) {
+      any_target <- TRUE
+      abline(h = limit, lty = 2, lwd = 1.5)
+      text(par("usr")[2], limit, paste("target", .csv_text(limit, FALSE)), adj = c(1.05, -0.5),
+           cex = 0.85)
+    }
   }
-  legend("topright", legend = .csv_text(sizes, TRUE), col = colours, lwd = 2,
-         title = "population N", bty = "n")
+  title(main = "Expected CVs against capture probability", outer = TRUE,
+        line = length(described) + 0.9, cex.main = 1.2)
+  for (k in seq_along(described)) {
+    mtext(described[k], side = 3, outer = TRUE, line = length(described) - k + 0.3, cex = 0.75)
+  }
+  par(mar = c(0, 0, 0, 0))
+  plot.new()
+  labels <- .csv_text(sizes, TRUE)
+  legend("center", legend = c(labels, if (any_target) "target CV"),
+         col = c(colours, if (any_target) "black"), lwd = c(rep(2, length(sizes)), if (any_target) 1.5),
+         lty = c(rep(1, length(sizes)), if (any_target) 2), pch = c(rep(19, length(sizes)), if (any_target) NA),
+         pt.cex = 0.6, title = "population N", bty = "n",
+         ncol = if (length(shown) == 3) 1 else min(length(labels) + any_target, 4))
   invisible(x)
+}
+
+# Parts joined by ", " into lines no wider than `inches`.
+wrap_parts <- function(parts, inches, cex) {
+  lines <- character()
+  for (part in parts) {
+    last <- length(lines)
+    joined <- if (last > 0) paste0(lines[last], ", ", part) else part
+    # strwidth scales by par("cex"), mtext does not.
+    if (last > 0 && strwidth(joined, units = "inches", cex = cex / par("cex")) <= inches) {
+      lines[last] <- joined
+    } else {
+      lines <- c(lines, part)
+    }
+  }
+  lines[-length(lines)] <- paste0(lines[-length(lines)], ",")
+  lines
+}
+
+# The design, part by part, as the chart of belrovin-plan gives it.
+design_description <- function(x) {
+  par <- x$par
+  parts <- c(if (isTRUE(par$prpny > 0)) "two-age model" else "one-age model",
+             sprintf("nper = %d", par$nper),
+             if (par$nbet <= 0) "all sampling by capture" else sprintf("nbet = %d", par$nbet),
+             sprintf("fi = %s", .csv_text(par$fi, FALSE)),
+             if (par$nbet > 0) sprintf("ps = %s", .csv_text(par$ps, FALSE)),
+             if (isTRUE(par$prpny > 0)) sprintf("%s = %s", c("prpny", "fy", "prppc"),
+                                                .csv_text(c(par$prpny, par$fy, par$prppc), FALSE)),
+             if (par$mean == 1) "adult survival as the product of the intervals" else "arithmetic mean",
+             if (!is.null(x$collected)) sprintf("%d periods of previously collected data",
+                                                length(x$collected$adult_releases)))
+  parts
 }
 
 # The simulated CVs of a check against the analytic ones.
@@ -43,7 +110,7 @@ plot.belrovin_check <- function(x, periods = TRUE, ...) {
   if (!isTRUE(periods) && !isFALSE(periods)) {
     stop("`periods` must be TRUE or FALSE", call. = FALSE)
   }
-  rows <- if (periods) x else x[is.na(x$period), ]
+  rows <- if (periods) x else x[x$period %in% c("mean", "product"), ]
   titles <- c(adult_survival = "Adult survival", young_survival = "Young survival",
               population_size = "Population size")
   shown <- names(titles)[names(titles) %in% rows$estimate]
@@ -79,7 +146,7 @@ plot.belrovin_check <- function(x, periods = TRUE, ...) {
     segments(drawn$analytic_cv[whisker], low[whisker], drawn$analytic_cv[whisker],
              high[whisker], col = colours[drawn$verdict[whisker]])
     points(drawn$analytic_cv, drawn$simulated_cv, col = colours[drawn$verdict],
-           pch = shapes[drawn$verdict], cex = ifelse(is.na(drawn$period), 1.4, 0.8))
+           pch = shapes[drawn$verdict], cex = ifelse(drawn$period %in% c("mean", "product"), 1.4, 0.8))
     box()
     missing <- nrow(all) - nrow(drawn)
     if (missing > 0) {

@@ -7,6 +7,13 @@ report <- function(design) {
          "for its input text, which a design made by belrovin_design() does not have",
          call. = FALSE)
   }
+  if (!is.character(design$text) || length(design$text) != 1 || is.na(design$text)) {
+    stop("`design$text` must be belrovin's input as one string, as belrovin_read() keeps it",
+         call. = FALSE)
+  }
+  # Text from which belrovin reads no design gets its help text, not a
+  # report: an error here.
+  tryCatch(.read_text(design$text), error = function(e) input_error(conditionMessage(e)))
   run <- .run_belrovin(design$text)
   if (run$status == 1) {
     # Find the block where the check stops, to name it.

@@ -37,6 +37,8 @@ simulate_cv <- function(design, reps = 1000, seed = NULL, threads = NULL, at = N
                         as.numeric(reps), as.numeric(seed), as.numeric(threads), report)
   if (length(table$stopped) > 0) model_check_error(table$stopped$N, table$stopped$P)
   if (!is.null(report)) utils::setTxtProgressBar(bar, total)
+  table$N <- as_written(table$N)
+  table$P <- as_written(table$P)
   structure(data.frame(table, stringsAsFactors = FALSE),
             class = c("belrovin_check", "data.frame"), seed = as.numeric(seed),
             reps = as.numeric(reps))
@@ -54,7 +56,8 @@ default_threads <- function() {
 }
 
 # The blocks to simulate: every N of the design with every P, in the order
-# of cv_table(), or the rows of `at` (N and P, as target_p() gives them).
+# of cv_table(), or the rows of `at` (N and P, as target_p() gives them)
+# that have a P and, where `at` says, reached the targets.
 simulated_blocks <- function(design, at) {
   if (is.null(at)) {
     return(list(N = rep(design$n, each = length(design$p)),
@@ -67,8 +70,9 @@ simulated_blocks <- function(design, at) {
   }
   if (!all(is.finite(at$N))) stop("`at$N` must be finite population sizes", call. = FALSE)
   none <- is.na(at$P)
+  if (is.logical(at$reached)) none <- none | !at$reached %in% TRUE
   if (any(none)) {
-    warning(sprintf("no capture probability for N = %s: not simulated",
+    warning(sprintf("no capture probability up to 1 meets the targets at N = %s: not simulated",
                     paste(.csv_text(at$N[none], TRUE), collapse = ", ")), call. = FALSE)
   }
   if (!all(is.finite(at$P[!none]))) {

@@ -16,5 +16,7 @@ target_p <- function(design, N = NULL, PHI = NULL, YOUNG = NULL) {
   if (!is.na(limits[["YOUNG"]]) && !isTRUE(design$par$prpny > 0)) {
     stop("a `YOUNG` target needs the two-age model (prpny above 0)", call. = FALSE)
   }
-  data.frame(.target_scan(unclass(design), unname(limits)))
+  found <- .target_scan(unclass(design), unname(limits))
+  for (column in c("N", "P", "adults_caught")) found[[column]] <- as_written(found[[column]])
+  data.frame(found)
 }

@@ -37,6 +37,24 @@ namespace {
 
 double naIfNotFinite(double x) { return std::isfinite(x) ? x : NA_REAL; }
 
+void pollInterrupt(void*) { R_CheckUserInterrupt(); }
+
+// Asks R for an interrupt (Ctrl-C, Esc) at most every 100 ms of a loop, in
+// R_ToplevelExec so that no jump leaves C++; on one, throws Rcpp's
+// interrupt, which its wrapper hands to R.
+class InterruptPoll {
+ public:
+  void operator()() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return;
+    next_ = now + std::chrono::milliseconds(100);
+    if (!R_ToplevelExec(pollInterrupt, nullptr)) throw Rcpp::internal::InterruptedException();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
+
 std::string lowerCase(std::string_view name) {
   std::string lower(name);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -45,7 +63,7 @@ std::string lowerCase(std::string_view name) {
 
 // Element `name` of `list`, which must hold it; `where` names the list.
 SEXP element(const Rcpp::List& list, const std::string& name, const std::string& where) {
-  if (!list.containsElementNamed(name.c_str())) {
+  if (Rf_isNull(Rf_getAttrib(list, R_NamesSymbol)) || !list.containsElementNamed(name.c_str())) {
     Rcpp::stop("the design has no `%s%s`: make designs with belrovin_design() or belrovin_read()",
                where, name);
   }
@@ -208,35 +226,46 @@ Rcpp::CharacterVector csvTexts(Rcpp::NumericVector x, bool single) {
 // The tidy table of every block, as the columns of a data frame; the
 // element `stopped` names N and P of a block that fails the
 // marked-versus-released check (the table then holds the blocks before it).
+// N and P are the single-precision values; `period` is the text of the
+// table ("mean", "product" or the number).
 // [[Rcpp::export(.cv_table)]]
 Rcpp::List cvTable(Rcpp::List design) {
   const CheckedDesign d = checked(design);
   std::vector<double> N, P, value, min_MJ;
-  std::vector<std::string> estimate;
-  std::vector<int> period;
+  std::vector<std::string> estimate, period;
   const auto block = std::make_unique<Block>();
-  const bool passed = forEachBlock(
-      *d.design, d.n, d.p, *block, [](float) { return true; },
-      [&](float n, float p, const Block& done) {
-        const BlockTable table(*d.design, done);
-        for (const TableRow& row : table.rows()) {
-          N.push_back(naIfNotFinite(n));
-          P.push_back(naIfNotFinite(p));
-          estimate.emplace_back(row.estimate);
-          period.push_back(row.period == 0 ? NA_INTEGER : row.period);
-          value.push_back(naIfNotFinite(row.value));
-          min_MJ.push_back(naIfNotFinite(table.minMarkedSeen()));
-        }
-      });
+  InterruptPoll poll;
+  CsvRoom room;
+  const std::string_view adult = names(Estimate::AdultSurvival).table;
+  for (const float n : d.n) {
+    for (const float p : d.p) {
+      poll();
+      if (!runBlock(*d.design, static_cast<double>(n), p, *block)) {
+        return Rcpp::List::create(Rcpp::Named("stopped") = modelCheck(*block));
+      }
+      const BlockTable table(*d.design, *block);
+      for (const TableRow& row : table.rows()) {
+        N.push_back(naIfNotFinite(n));
+        P.push_back(naIfNotFinite(p));
+        estimate.emplace_back(row.estimate);
+        const Estimate e = row.estimate == adult ? Estimate::AdultSurvival : Estimate::PopulationSize;
+        period.emplace_back(periodText(room, *d.design, e, row.period));
+        value.push_back(naIfNotFinite(row.value));
+        min_MJ.push_back(naIfNotFinite(table.minMarkedSeen()));
+      }
+    }
+  }
   return Rcpp::List::create(Rcpp::Named("N") = N, Rcpp::Named("P") = P,
                             Rcpp::Named("estimate") = estimate, Rcpp::Named("period") = period,
-                            Rcpp::Named("value") = value, Rcpp::Named("min_MJ") = min_MJ,
-                            Rcpp::Named("stopped") = passed ? Rcpp::List() : modelCheck(*block));
+                            Rcpp::Named("value") = value, Rcpp::Named("min_MJ") = min_MJ);
 }
 
 // For each population size of the design, the first capture probability of
 // the scan 0.001, ..., 1 at which every named mean CV is at or below its
-// limit (NA where unnamed), with the mean CVs there.
+// limit (NA where unnamed), with the mean CVs there; where none is, P = 1
+// and the CVs there (NA where that block fails the model check). N, P and
+// adults_caught are single-precision values. The scan of scanForTargets,
+// with a poll for interrupts at each block.
 // [[Rcpp::export(.target_scan)]]
 Rcpp::List targetScan(Rcpp::List design, Rcpp::NumericVector limits) {
   const CheckedDesign d = checked(design);
@@ -248,18 +277,37 @@ Rcpp::List targetScan(Rcpp::List design, Rcpp::NumericVector limits) {
     targets.named[index(e)] = !Rcpp::NumericVector::is_na(limits[index(e)]);
     targets.limit[index(e)] = limits[index(e)];
   }
-  std::vector<double> N, P;
+  std::vector<double> N, P, caught;
+  std::vector<int> reached;
   PerEstimate<std::vector<double>> cv;
   const auto block = std::make_unique<Block>();
+  InterruptPoll poll;
   for (const float n : d.n) {
-    const TargetResult result = scanForTargets(*d.design, n, targets, *block);
+    TargetResult result;
+    for (int k = 1; k <= kScanSteps && !result.reached; ++k) {
+      poll();
+      result.P = scanProbability(k);
+      result.reached = runBlock(*d.design, static_cast<double>(n), result.P, *block) &&
+                       meetsTargets(block->precision, targets);
+    }
+    if (!result.reached) {
+      result.P = scanProbability(kScanSteps);
+    }
+    const bool ran = runBlock(*d.design, static_cast<double>(n), result.P, *block);
     N.push_back(naIfNotFinite(n));
-    P.push_back(result.reached ? static_cast<double>(result.P) : NA_REAL);
+    P.push_back(naIfNotFinite(result.P));
+    // The product of two floats is exact in a double; one rounding to float.
+    caught.push_back(naIfNotFinite(
+        toSingle(static_cast<double>(result.P) * static_cast<double>(n))));
+    reached.push_back(result.reached ? TRUE : FALSE);
     for (const Estimate e : kEstimates) {
-      cv[index(e)].push_back(result.reached ? naIfNotFinite(result.cv[index(e)]) : NA_REAL);
+      cv[index(e)].push_back(ran ? naIfNotFinite(meanCV(block->precision, e)) : NA_REAL);
     }
   }
-  Rcpp::List columns = Rcpp::List::create(Rcpp::Named("N") = N, Rcpp::Named("P") = P);
+  Rcpp::List columns = Rcpp::List::create(Rcpp::Named("N") = N, Rcpp::Named("P") = P,
+                                          Rcpp::Named("adults_caught") = caught,
+                                          Rcpp::Named("reached") = Rcpp::LogicalVector(
+                                              reached.begin(), reached.end()));
   for (const Estimate e : kEstimates) {
     if (targets.named[index(e)]) columns.push_back(cv[index(e)], std::string(names(e).table));
   }
@@ -341,8 +389,6 @@ struct ProgressCall {
   bool failed = false, go_on = false;
 };
 
-void pollInterrupt(void*) { R_CheckUserInterrupt(); }
-
 void callProgress(void* data) {
   auto& call = *static_cast<ProgressCall*>(data);
   SEXP done = PROTECT(Rf_ScalarReal(call.done));
@@ -420,8 +466,8 @@ Rcpp::List simulateCV(Rcpp::List design, SEXP N, SEXP P, SEXP reps, SEXP seed, S
   }
 
   std::vector<double> N_column, P_column, measures[7];
-  std::vector<std::string> estimate, verdict, why;
-  std::vector<int> period;
+  std::vector<std::string> estimate, period, verdict, why;
+  CsvRoom room;
   Watch w;
   w.progress = progress;
   const SimulationControl control{&w.cancel, watchRun, &w};
@@ -438,7 +484,7 @@ Rcpp::List simulateCV(Rcpp::List design, SEXP N, SEXP P, SEXP reps, SEXP seed, S
       N_column.push_back(naIfNotFinite(n[k]));
       P_column.push_back(naIfNotFinite(p[k]));
       estimate.emplace_back(names(row.cell.estimate).table);
-      period.push_back(row.cell.period == 0 ? NA_INTEGER : row.cell.period);
+      period.emplace_back(periodText(room, *d.design, row.cell.estimate, row.cell.period));
       const double values[] = {row.analytic_cv,   row.simulated_cv,  row.simulated_cv_se,
                                row.relative_bias, row.relative_rmse, row.coverage,
                                row.failed};

@@ -10,18 +10,13 @@ read_table_text <- function(path) {
   read.csv(path, colClasses = "character", na.strings = character())
 }
 
-# The table's numbers as belrovin-plan writes them (N and P are single
-# precision), the period as in its table.
+# The table's numbers as belrovin-plan writes them (N, P and adults_caught
+# are single precision).
 as_table_text <- function(table) {
   text <- data.frame(lapply(table, as.character), stringsAsFactors = FALSE)
-  for (column in intersect(names(table), c("N", "P"))) {
-    text[[column]] <- belrovin:::.csv_text(table[[column]], TRUE)
-  }
-  for (column in setdiff(names(table)[vapply(table, is.double, TRUE)], c("N", "P"))) {
-    text[[column]] <- belrovin:::.csv_text(table[[column]], FALSE)
-  }
-  if ("period" %in% names(table)) {
-    text$period <- ifelse(is.na(table$period), "mean", as.character(table$period))
+  single <- c("N", "P", "adults_caught")
+  for (column in names(table)[vapply(table, is.double, TRUE)]) {
+    text[[column]] <- belrovin:::.csv_text(table[[column]], column %in% single)
   }
   text
 }

@@ -6,24 +6,58 @@ design <- function(...) {
   do.call(belrovin_design, arguments)
 }
 
-test_that("each bad argument gives its message", {
+test_that("each value outside its meaning is refused naming its argument", {
   cases <- list(
-    list(list(nper = 37), "`nper` must be a whole number from 1 to 36"),
-    list(list(nper = 2.5), "`nper` must be a whole number from 1 to 36"),
-    list(list(nper = "6"), "`nper` must be a whole number from 1 to 36"),
+    list(list(nper = 37), "`nper` must be a whole number from 3 to 36"),
+    list(list(nper = 2), "`nper` must be a whole number from 3 to 36"),
+    list(list(nper = 2.5), "`nper` must be a whole number from 3 to 36"),
+    list(list(nper = "6"), "`nper` must be a whole number from 3 to 36"),
     list(list(nbet = NA), "`nbet` must be a whole number"),
-    list(list(fi = Inf), "`fi` must be a single finite number"),
-    list(list(ps = c(0.1, 0.2)), "`ps` must be a single finite number"),
-    list(list(prppc = NA_real_), "`prppc` must be a single finite number"),
-    list(list(n = "100"), "`n` must be a numeric vector of finite population sizes"),
-    list(list(n = numeric()), "`n` must be a numeric vector of finite population sizes"),
-    list(list(p = c(0.3, NaN)), "`p` must be a numeric vector of finite capture probabilities"),
-    list(list(mean = "harmonic"), "'arg' should be one of")
+    list(list(fi = Inf), "`fi` must be a single number from 0 to 1"),
+    list(list(fi = 1.01), "`fi` must be a single number from 0 to 1"),
+    list(list(ps = -0.1), "`ps` must be a single number from 0 to 1"),
+    list(list(ps = c(0.1, 0.2)), "`ps` must be a single number from 0 to 1"),
+    list(list(fy = 2), "`fy` must be a single number from 0 to 1"),
+    list(list(prpny = -0.5), "`prpny` must be a single number of 0 or more"),
+    list(list(prppc = NA_real_), "`prppc` must be a single number of 0 or more"),
+    list(list(prppc = -1), "`prppc` must be a single number of 0 or more"),
+    list(list(prppc = 2.5), "`prppc` times the largest capture probability in `p` is 1.25"),
+    list(list(n = "100"), "`n` must be a numeric vector of population sizes above 0"),
+    list(list(n = numeric()), "`n` must be a numeric vector of population sizes above 0"),
+    list(list(n = c(100, 0)), "`n` must be a numeric vector of population sizes above 0"),
+    list(list(p = c(0.3, NaN)), "`p` must be a numeric vector of capture probabilities from 0 to 1"),
+    list(list(p = c(0.3, 1.2)), "`p` must be a numeric vector of capture probabilities from 0 to 1"),
+    list(list(p = -0.1), "`p` must be a numeric vector of capture probabilities from 0 to 1"),
+    list(list(mean = "harmonic"), '`mean` must be "arithmetic" (or 0) or "product" (or 1)'),
+    list(list(mean = 2), '`mean` must be "arithmetic" (or 0) or "product" (or 1)'),
+    list(list(mean = NA), '`mean` must be "arithmetic" (or 0) or "product" (or 1)')
   )
-  for (case in cases) expect_error(do.call(design, case[[1]]), case[[2]], fixed = TRUE)
+  for (case in cases) {
+    expect_error(do.call(design, case[[1]]), case[[2]], fixed = TRUE, info = deparse(case[[1]]))
+  }
+  # The limits themselves are values with a meaning.
+  expect_s3_class(design(nper = 3, fi = 1, ps = 0, fy = 0, prpny = 0, p = c(0, 1)),
+                  "belrovin_design")
+  expect_s3_class(design(prppc = 2, p = c(0.25, 0.5)), "belrovin_design")
 })
 
-test_that("collected data of the wrong shape are refused", {
+test_that("mean takes the names and the 0 and 1 of the parameter line", {
+  codes <- c(arithmetic = 0L, product = 1L, geometric = 1L)
+  for (name in names(codes)) expect_identical(design(mean = name)$par$mean, codes[[name]])
+  expect_identical(design(mean = 0)$par$mean, 0L)
+  expect_identical(design(mean = 1L)$par$mean, 1L)
+  expect_identical(design()$par$mean, 0L)
+  # The summary of adult survival is named for what it is, in cv_table and simulate_cv.
+  summaries <- function(table) unique(table[!grepl("^[0-9]+$", table$period), c("estimate", "period")])
+  expected <- data.frame(estimate = c("adult_survival", "young_survival", "population_size"),
+                         period = c("product", "mean", "mean"))
+  product <- design(mean = "product", n = 100, p = 0.5)
+  expect_equal(summaries(cv_table(product)), expected, ignore_attr = TRUE)
+  expect_equal(summaries(simulate_cv(product, reps = 10, seed = 1, threads = 1, progress = FALSE)),
+               expected, ignore_attr = TRUE)
+})
+
+test_that("collected data of the wrong shape or with impossible counts are refused", {
   good <- list(adult = matrix(c(0, 0, 12, 0), 2), young = matrix(0, 2, 2),
                adult_releases = c(30, 36), young_releases = c(15, 15))
   expect_s3_class(design(collected = good), "belrovin_design")
@@ -33,15 +67,36 @@ test_that("collected data of the wrong shape are refused", {
     collected[names(changed)] <- changed
     collected
   }
-  expect_error(design(collected = list(adult = good$adult)), "must be NULL or a list with")
-  expect_error(design(collected = bad(young = matrix(0, 3, 3))),
-               "`collected$young` must be a 2 by 2 matrix", fixed = TRUE)
-  expect_error(design(collected = bad(adult = c(0, 12, 0, 0))),
-               "`collected$adult` must be a 2 by 2 matrix", fixed = TRUE)
-  expect_error(design(collected = bad(young_releases = 15)),
-               "`collected$young_releases` must be 2 finite numbers", fixed = TRUE)
-  expect_error(design(collected = bad(adult = t(good$adult))),
-               "the entries on and below it must be 0", fixed = TRUE)
+  cases <- list(
+    list(list(adult = good$adult), "must be NULL or a list with"),
+    list(bad(young = matrix(0, 3, 3)), "`collected$young` must be a 2 by 2 matrix"),
+    list(bad(adult = c(0, 12, 0, 0)), "`collected$adult` must be a 2 by 2 matrix"),
+    list(bad(adult = matrix(c(0, 0, -1, 0), 2)), "`collected$adult` must be a 2 by 2 matrix of counts of 0 or more"),
+    list(bad(young = matrix(c(0, 0, NA, 0), 2)), "`collected$young` must be a 2 by 2 matrix of counts"),
+    list(bad(young_releases = 15), "`collected$young_releases` must be 2 counts of 0 or more"),
+    list(bad(adult_releases = c(30, -36)), "`collected$adult_releases` must be 2 counts of 0 or more"),
+    list(bad(young_releases = c(15, NA)), "`collected$young_releases` must be 2 counts"),
+    list(bad(adult = t(good$adult)), "the entries on and below it must be 0")
+  )
+  for (case in cases) {
+    expect_error(design(collected = case[[1]]), case[[2]], fixed = TRUE, info = case[[2]])
+  }
+  expect_error(design(nper = 3, collected = list(adult = matrix(0, 4, 4), young = matrix(0, 4, 4),
+                                                 adult_releases = rep(1, 4), young_releases = rep(1, 4))),
+               "`collected` holds 4 periods, more than the 3 of the design (`nper`)", fixed = TRUE)
+})
+
+test_that("an empty or damaged design is refused in the package's words", {
+  damaged <- list(structure(list(), class = "belrovin_design"),
+                  structure(list(1, 2, 3), class = "belrovin_design"),
+                  structure(list(par = list(1), n = 100, p = 0.5), class = "belrovin_design"))
+  for (d in damaged) {
+    for (f in list(cv_table, print, report, plot, simulate_cv, function(d) target_p(d, N = 0.1))) {
+      expect_error(f(d), "`design` is empty or damaged", fixed = TRUE)
+    }
+  }
+  # Whatever passes R's look reaches the bridge, which says the same in its words.
+  expect_error(belrovin:::.cv_table(list(1, 2)), "the design has no `par`", fixed = TRUE)
 })
 
 test_that("a design altered by hand is refused, never run in a shape the model cannot hold", {
@@ -69,7 +124,7 @@ test_that("a design altered by hand is refused, never run in a shape the model c
     list(c("par", "prppc"), TRUE, "`par$prppc` must be a numeric vector"),
     list(c("par", "mean"), 0.5, "`par$mean` must be a whole number"),
     list(c("par", "prt"), numeric(), "`par$prt` must be a numeric vector of 1 values"),
-    list("par", NULL, "the design has no `par`"),
+    list("par", NULL, "`design` is empty or damaged"),
     list("n", "100", "`n` must be a numeric vector of at least one value"),
     list("n", numeric(), "`n` must be a numeric vector of at least one value"),
     list("p", c(0.3, NA), "`p` holds an NA"),
@@ -110,7 +165,8 @@ test_that("the model check is an error of its own class naming N and P", {
   d <- design(nper = 5, nbet = 0, fi = 1, prpny = 1, fy = 1, n = 100, p = 0.9)
   condition <- tryCatch(cv_table(d), belrovin_model_check = function(e) e)
   expect_s3_class(condition, "belrovin_model_check")
-  expect_identical(c(condition$N, condition$P), c(100, d$p))
+  expect_identical(c(condition$N, condition$P), c(100, 0.9))
+  expect_match(conditionMessage(condition), "at N = 100, P = 0.9$")
   expect_match(conditionMessage(condition), "col>rel")
   read <- belrovin_read("5 0 1 .5 1 1 1 100 100 100 .9 .9 .1 0 0")
   expect_error(report(read), class = "belrovin_model_check")
@@ -126,6 +182,13 @@ test_that("targets are checked", {
 
 test_that("report needs the input text of belrovin", {
   expect_error(report(design()), "needs a design read by belrovin_read")
+  read <- belrovin_read("6 0 .75 .5 0 .5 1 250 500 250 .2 .8 .2 1 0")
+  texts <- list("NA", NA_character_, 1, c("6", "0"))
+  messages <- c("does not begin with a digit", rep("`design$text` must be belrovin's input", 3))
+  for (k in seq_along(texts)) {
+    read$text <- texts[[k]]
+    expect_error(report(read), messages[k], fixed = TRUE)
+  }
 })
 
 test_that("plot draws every panel and checks its targets", {
@@ -133,5 +196,8 @@ test_that("plot draws every panel and checks its targets", {
   on.exit(grDevices::dev.off())
   d <- design(p = seq(0.1, 0.9, 0.1))
   expect_invisible(plot(d, target = c(N = 0.1, YOUNG = 0.2), main = "a design"))
+  expect_invisible(plot(design(prpny = 0, mean = "product", p = c(0.2, 0.4)), target = c(PHI = 0.1)))
   expect_error(plot(d, target = 0.1), "positive numbers named N, PHI or YOUNG")
+  # No finite CV anywhere: said so, not base R's axis error.
+  expect_error(plot(design(p = 0)), "no mean CV of the design is a positive finite number")
 })

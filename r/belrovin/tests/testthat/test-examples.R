@@ -6,20 +6,27 @@ for (example in examples) {
   text <- read_bytes(fixture(paste0(example, ".txt")))
   read <- belrovin_read(text)
 
-  test_that(paste("cv_table gives belrovin-plan's table:", example), {
-    expect_identical(as_table_text(cv_table(read)),
-                     read_table_text(fixture(paste0(example, ".csv"))))
-    expect_identical(as.data.frame(read), cv_table(read))
+  test_that(paste("cv_table equals read.csv of belrovin-plan's table:", example), {
+    table <- cv_table(read)
+    csv <- read.csv(fixture(paste0(example, ".csv")), stringsAsFactors = FALSE)
+    expect_equal(table, csv, tolerance = 0)
+    # The values are belrovin-plan's doubles, bit for bit.
+    expect_identical(as_table_text(table), read_table_text(fixture(paste0(example, ".csv"))))
+    expect_identical(as.data.frame(read), table)
+    # N and P are the decimals written: a P of the grid is found as typed.
+    at <- as.numeric(belrovin:::.csv_text(read$p[1], TRUE))
+    expect_gt(nrow(subset(table, P == at)), 0)
+    expect_equal(subset(table, P == at), subset(csv, P == at), tolerance = 0)
   })
 
-  test_that(paste("target_p gives belrovin-plan --target:", example), {
+  test_that(paste("target_p equals read.csv of belrovin-plan --target:", example), {
     targets <- strsplit(readLines(fixture(paste0(example, ".target"))), "[,=]")[[1]]
     limits <- as.list(as.numeric(targets[c(FALSE, TRUE)]))
     names(limits) <- targets[c(TRUE, FALSE)]
     found <- do.call(target_p, c(list(read), limits))
-    expected <- read_table_text(fixture(paste0(example, ".target.csv")))
-    expected$P[expected$P == "none"] <- "NA"
-    expect_identical(as_table_text(found), expected)
+    path <- fixture(paste0(example, ".target.csv"))
+    expect_equal(found, read.csv(path), tolerance = 0)
+    expect_identical(as_table_text(found), read_table_text(path))
   })
 
   test_that(paste("report gives belrovin's report byte for byte:", example), {
@@ -49,5 +56,6 @@ test_that("population sizes and capture probabilities are held in single precisi
   d <- belrovin_design(nper = 5, nbet = 1, fi = 0.8, ps = 0.5, n = 100.3, p = 0.1)
   expect_identical(d$p, 0.100000001490116119384765625)
   expect_output(print(d), "single precision")
-  expect_identical(unique(cv_table(d)$P), d$p)
+  # The table gives them as the decimals belrovin-plan writes.
+  expect_identical(unique(cv_table(d)[c("N", "P")]), data.frame(N = 100.3, P = 0.1))
 })

@@ -19,7 +19,7 @@ test_that("the check has the columns of the check table and the analytic CVs of 
   check <- simulate_cv(d, reps = 300, seed = 1, threads = 2, progress = FALSE)
   expect_s3_class(check, c("belrovin_check", "data.frame"), exact = TRUE)
   expect_identical(names(check), columns)
-  expect_type(check$period, "integer")
+  expect_type(check$period, "character")
   expect_true(all(check$verdict %in% c("ok", "caution", "poor", "no_population")))
   expect_identical(check$why == "", check$verdict == "ok")
   table <- cv_table(d)
@@ -41,6 +41,7 @@ test_that("the rows depend on the design, N, P, seed and reps alone", {
   # The bridge's own columns are those of the data frame.
   blocks <- list(d$n[c(1, 1, 2, 2)], d$p[c(1, 2, 1, 2)])
   whole <- belrovin:::.simulate_cv(unclass(d), blocks[[1]], blocks[[2]], 700, 7, 2, NULL)
+  whole[c("N", "P")] <- lapply(whole[c("N", "P")], belrovin:::as_written)
   expect_identical(as_columns(one, columns), whole)
 })
 
@@ -64,7 +65,7 @@ test_that("a seed drawn from R's random numbers is recorded and reproduces the c
 test_that("a small study whose analytic CVs are too optimistic is poor", {
   small <- belrovin_design(nper = 6, nbet = 1, fi = 0.7, ps = 0.4, n = 60, p = 0.15)
   check <- simulate_cv(small, reps = 2000, seed = 1, threads = 2, progress = FALSE)
-  mean_size <- check[check$estimate == "population_size" & is.na(check$period), ]
+  mean_size <- check[check$estimate == "population_size" & check$period == "mean", ]
   expect_identical(mean_size$verdict, "poor")
   expect_match(mean_size$why, "cv \\+[0-9]+%")
   # Too optimistic by far more than the Monte Carlo error.
@@ -90,6 +91,12 @@ test_that("a design that needs negative recruits has no population in every row"
 
 test_that("bad arguments are refused before anything is simulated", {
   d <- check_design()
+  # Designs altered by hand past belrovin_design()'s checks.
+  altered <- function(...) {
+    changed <- list(...)
+    for (path in names(changed)) d[[strsplit(path, "$", fixed = TRUE)[[1]]]] <- changed[[path]]
+    d
+  }
   cases <- list(
     list(list(reps = 0), "`reps` must be a whole number from 1 to 100000000"),
     list(list(reps = 1.5), "`reps` must be a whole number"),
@@ -110,10 +117,10 @@ test_that("bad arguments are refused before anything is simulated", {
     list(list(at = data.frame(N = NA_real_, P = 0.3)), "`at$N` must be finite population sizes"),
     list(list(at = data.frame(N = 100, P = Inf)), "`at$P` must be finite capture probabilities or NA"),
     list(list(design = list()), "`design` must be a design made by belrovin_design()"),
-    list(list(design = check_design(p = 1.2)),
+    list(list(design = altered(p = belrovin:::.single(1.2))),
          "P must lie between 0 and 1 to be simulated (N = 100, P = 1.2)"),
-    list(list(design = check_design(fi = 1.5)), "FI must lie between 0 and 1 to be simulated"),
-    list(list(design = check_design(n = -5)), "N must be a number of animals from 0 to 10^12"),
+    list(list(design = altered(`par$fi` = 1.5)), "FI must lie between 0 and 1 to be simulated"),
+    list(list(design = altered(n = -5)), "N must be a number of animals from 0 to 10^12"),
     list(list(at = data.frame(N = 100, P = 2)), "P must lie between 0 and 1 to be simulated")
   )
   for (case in cases) {
@@ -140,17 +147,18 @@ test_that("the model check stops the simulation with its own class", {
   condition <- tryCatch(simulate_cv(d, reps = 10, seed = 1, progress = FALSE),
                         belrovin_model_check = function(e) e)
   expect_s3_class(condition, "belrovin_model_check")
-  expect_identical(c(condition$N, condition$P), c(100, d$p))
+  expect_identical(c(condition$N, condition$P), c(100, 0.9))
 })
 
 test_that("the answers of target_p are simulated at their N and P", {
   d <- check_design(n = c(5, 200, 400))
   targets <- target_p(d, N = 0.15)
-  expect_true(is.na(targets$P[1]))
+  expect_identical(targets$reached, c(FALSE, TRUE, TRUE))
   expect_warning(check <- simulate_cv(d, reps = 100, seed = 1, threads = 1, at = targets,
                                       progress = FALSE),
-                 "no capture probability for N = 5: not simulated", fixed = TRUE)
-  means <- check[check$estimate == "population_size" & is.na(check$period), ]
+                 "no capture probability up to 1 meets the targets at N = 5: not simulated",
+                 fixed = TRUE)
+  means <- check[check$estimate == "population_size" & check$period == "mean", ]
   expect_identical(as_columns(means, c("N", "P")), as_columns(targets[-1, ], c("N", "P")))
   expect_identical(means$analytic_cv, targets$population_size[-1])
   expect_warning(none <- simulate_cv(d, reps = 10, seed = 1, at = targets[1, ], progress = FALSE))
