@@ -9,45 +9,57 @@
 }
 \usage{
 belrovin_design(nper, nbet, fi, ps, prpny = 0, fy = 0, prppc = 1, n, p,
-                mean = c("arithmetic", "geometric"), collected = NULL)
+                mean = c("arithmetic", "product"), collected = NULL)
 
 \method{print}{belrovin_design}(x, ...)
 }
 \arguments{
-  \item{nper}{number of sampling periods, a whole number from 1 to 36.}
+  \item{nper}{number of sampling periods, a whole number from 3 to 36 (with
+    fewer, nothing can be estimated).}
   \item{nbet}{periods from one capture period to the next (captures in
     periods 1, 1 + \code{nbet}, ...; resighting in between); 0 or less: every
     period is a capture period and \code{ps} is replaced by the capture
     probability.}
-  \item{fi}{adult survival rate of an interval.}
-  \item{ps}{adult resighting probability.}
-  \item{prpny}{young population size as a proportion of the adult one; above
-    0 selects the two-age model.}
-  \item{fy}{young survival rate.}
-  \item{prppc}{young capture probability as a proportion of the adult one.}
-  \item{n}{numeric vector of adult population sizes, one page of belrovin's
-    report each.}
-  \item{p}{numeric vector of capture probabilities, one block of each page.}
-  \item{mean}{the mean adult survival: \code{"arithmetic"}, or
-    \code{"geometric"} (the product of the interval survivals, with no root
-    taken). The mean young survival is always arithmetic.}
+  \item{fi}{adult survival rate of an interval, from 0 to 1.}
+  \item{ps}{adult resighting probability, from 0 to 1.}
+  \item{prpny}{young population size as a proportion of the adult one, 0 or
+    more; above 0 selects the two-age model.}
+  \item{fy}{young survival rate, from 0 to 1.}
+  \item{prppc}{young capture probability as a proportion of the adult one, 0
+    or more, with \code{prppc} times every capture probability of \code{p}
+    at most 1.}
+  \item{n}{numeric vector of adult population sizes above 0, one page of
+    belrovin's report each.}
+  \item{p}{numeric vector of capture probabilities from 0 to 1, one block of
+    each page.}
+  \item{mean}{what the study's adult survival is, MEAN of belrovin's
+    parameter line: \code{"arithmetic"} or \code{0}, the arithmetic mean of
+    the interval survivals; \code{"product"} or \code{1}, their product,
+    with no root taken (its CV is larger than every interval's; the
+    package's older name \code{"geometric"} is taken too). The young
+    survival of the study is always the arithmetic mean.}
   \item{collected}{\code{NULL}, or the data of the first periods of a study
     that has already run: a list with the square matrices \code{adult} and
     \code{young} (recaptures, entry \code{[i, j]} for animals released in
     period \code{i} and next seen in period \code{j > i}; every entry on and
     below the diagonal 0) and the vectors \code{adult_releases} and
-    \code{young_releases}, one value for each period.}
+    \code{young_releases}, one value for each period: counts of 0 or more,
+    no \code{NA}, for no more periods than \code{nper}.}
   \item{x}{a design.}
   \item{...}{ignored.}
 }
 \details{
-  The rates are tested only for being finite numbers; like belrovin, the
-  package tests no value for range or consistency. \code{n} and \code{p} are
-  held in single precision, as belrovin holds its grids of population sizes
-  and capture probabilities: each value is rounded to the nearest
-  single-precision number (a capture probability of 0.1 is used as
-  0.100000001490116), so that the CVs are those belrovin prints for the same
-  values.
+  Each value outside its meaning is an error naming its argument. (The
+  programs belrovin and belrovin-plan, and \code{\link{belrovin_read}},
+  take any value, as belrovin always has.)
+
+  \code{n} and \code{p} are held in single precision, as belrovin holds its
+  grids of population sizes and capture probabilities: each value is
+  rounded to the nearest single-precision number (a capture probability of
+  0.1 is used as 0.100000001490116), so that the CVs are those belrovin
+  prints for the same values. The design keeps these values in \code{d$n}
+  and \code{d$p}; the tables give them as the decimals belrovin-plan writes
+  (see \code{\link{cv_table}}).
 }
 \value{A design, of class \code{belrovin_design}: for \code{\link{cv_table}},
   \code{\link{target_p}} and \code{\link[=plot.belrovin_design]{plot}}.}

@@ -3,9 +3,13 @@
 \title{The mean CVs of a design against the capture probability}
 \description{
   One panel for each estimate (adult survival, young survival in the
-  two-age model, population size), the CV of its mean on a log scale against
-  the capture probability, one line for each population size; targets as
-  dashed lines.
+  two-age model, population size), the CV of the study's value (the mean,
+  or the product of the adult interval survivals with \code{mean =
+  "product"}) on a log scale against the capture probability, one line for
+  each population size. Each target is a dashed line labelled with its
+  value. The panels share a 2 by 2 grid with the legend (population sizes
+  and the target line), under a title that describes the design, so that
+  the plot reads at R's default device size.
 }
 \usage{
 \method{plot}{belrovin_design}(x, target = NULL, ...)
@@ -19,7 +23,9 @@
     they take the place of the panel's own (\code{main}, \code{xlab},
     \code{ylab}, \code{log}, ...).}
 }
-\details{A CV that is not a positive finite number leaves a gap.}
+\details{A CV that is not a positive finite number leaves a gap; a panel
+  without any says \dQuote{no finite CV}. A design without a single mean
+  CV to draw is an error that says so.}
 \value{\code{x}, invisibly.}
 \examples{
 d <- belrovin_design(nper = 10, nbet = 2, fi = 0.8, ps = 0.2, prpny = 0.5, fy = 0.5,

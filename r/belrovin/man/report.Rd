@@ -13,7 +13,8 @@ report(design)
 \arguments{
   \item{design}{a design made by \code{\link{belrovin_read}}; a design made
     by \code{\link{belrovin_design}} has no input text, and gives an
-    error.}
+    error, as does text from which belrovin reads no design (belrovin would
+    print its help text).}
 }
 \value{The lines of the report, as a character vector: the same bytes as
   belrovin's standard output, one element for each line.}

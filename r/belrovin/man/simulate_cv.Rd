@@ -36,9 +36,10 @@ simulate_cv(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
     every \code{P} of \code{design$p}, the blocks of
     \code{\link{cv_table}} in its order; or a data frame with numeric
     columns \code{N} and \code{P}, one block a row, such as
-    \code{\link{target_p}} returns. Rows whose \code{P} is \code{NA} (no
-    probability reached the targets) are left out with a warning naming
-    their \code{N}. \code{N} and \code{P} are rounded to single precision,
+    \code{\link{target_p}} returns. Rows whose \code{reached} is
+    \code{FALSE} (no probability up to 1 reached the targets) or whose
+    \code{P} is \code{NA} are left out with a warning naming their
+    \code{N}. \code{N} and \code{P} are rounded to single precision,
     as the design's are.}
   \item{progress}{whether to show a text progress bar
     (\code{\link[utils]{txtProgressBar}}), updated about four times a
@@ -80,23 +81,25 @@ simulate_cv(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
 }
 \value{
   A data frame of class \code{belrovin_check}, with one row for each
-  estimate of each block simulated: per block, adult survival (mean, then
+  estimate of each block simulated: per block, adult survival (mean or product, then
   intervals 1 to \code{nper} - 2), young survival (two-age model only, the
   same), population size (mean, then periods 2 to \code{nper} - 1). Its
   attributes \code{"seed"} and \code{"reps"} hold the seed and the
   replicates per block; rows taken with \code{[} keep them and the class,
   and a selection of the columns is a plain data frame. The columns:
-  \item{N, P}{the block's population size and capture probability, as held
-    in single precision.}
+  \item{N, P}{the block's population size and capture probability, as the
+    decimals belrovin-plan writes (see \code{\link{cv_table}}).}
   \item{estimate}{\code{"adult_survival"}, \code{"young_survival"} or
     \code{"population_size"}.}
-  \item{period}{the survival interval or the period, as an integer;
-    \code{NA} for the mean.}
+  \item{period}{the survival interval or the period, as text;
+    \code{"mean"} for the whole study, \code{"product"} for adult survival
+    with \code{mean = "product"}, as in \code{\link{cv_table}}.}
   \item{analytic_cv}{the CV of the expected data: the \code{value} of
     \code{\link{cv_table}} for the same row.}
   \item{simulated_cv}{the standard deviation of the replicates' finite
     estimates, divided by the true value (\code{fi}, or \code{fi^(nper - 2)}
-    for the geometric mean; \code{fy}; \code{N} rounded to whole animals).}
+    for the product of \code{mean = "product"}; \code{fy}; \code{N} rounded
+    to whole animals).}
   \item{simulated_cv_se}{its Monte Carlo standard error, from the fourth
     moment of the estimates: the simulated CV is within about two of them
     of the CV an endless simulation would give. It shrinks as
@@ -146,7 +149,7 @@ simulate_cv(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
 small <- belrovin_design(nper = 6, nbet = 1, fi = 0.7, ps = 0.4, n = c(60, 600),
                          p = c(0.15, 0.4))
 check <- simulate_cv(small, reps = 500, seed = 1, threads = 2)
-subset(check, is.na(period), c(N, P, estimate, analytic_cv, simulated_cv, verdict, why))
+subset(check, period == "mean", c(N, P, estimate, analytic_cv, simulated_cv, verdict, why))
 
 # The capture probabilities that meet a target, checked by simulation.
 d <- belrovin_design(nper = 8, nbet = 0, fi = 0.75, ps = 0.5, n = c(100, 400), p = 0.5)
