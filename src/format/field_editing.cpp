@@ -15,7 +15,7 @@
 //   rounds to below 2^52: the whole number nearest to the exact product
 //   holds every digit of the field.
 // - exact conversion: everything else (NaN, infinities, larger values, 20 or
-//   more decimals), by std::to_chars.
+//   more decimals), by the correctly rounded conversion of format/decimal.h.
 #include "format/field_editing.h"
 
 #include <algorithm>
@@ -26,6 +26,8 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+
+#include "format/decimal.h"
 
 namespace {
 
@@ -133,8 +135,8 @@ char* allDigits(char* end, std::uint64_t x) {
 // point, in `text`, which always has room; the integer part is 0 when it
 // rounds below 1. Returns its length.
 std::size_t fixedText(char (&text)[kFixedTextSize], double magnitude, std::uint32_t decimals) {
-  const auto converted = std::to_chars(std::begin(text), std::end(text), magnitude,
-                                       std::chars_format::fixed, static_cast<int>(decimals));
+  const auto converted =
+      decimal::fixed(std::begin(text), std::end(text), magnitude, static_cast<int>(decimals));
   auto size = static_cast<std::size_t>(converted.ptr - text);
   if (decimals == 0) text[size++] = '.';
   return size;
@@ -390,16 +392,14 @@ char* editFreeReal(char* field, double value) {
   const double magnitude = std::fabs(value);
   if (magnitude == 0.0 || (magnitude >= 0.1 && magnitude < 1e17)) {
     const int decimals = freeDecimals(magnitude);
-    end = std::to_chars(end, std::end(text), magnitude, std::chars_format::fixed, decimals).ptr;
+    end = decimal::fixed(end, std::end(text), magnitude, decimals).ptr;
     if (decimals == 0) *end++ = '.';
     rightAligned(field, std::string_view(text, static_cast<std::size_t>(end - text)),
                  kFreeFixedWidth);
     std::memset(field + kFreeFixedWidth, ' ', kFreeRealWidth - kFreeFixedWidth);
     return field + kFreeRealWidth;
   }
-  end = std::to_chars(end, std::end(text), magnitude, std::chars_format::scientific,
-                      kFreeSignificantDigits - 1)
-            .ptr;
+  end = decimal::scientific(end, std::end(text), magnitude, kFreeSignificantDigits - 1).ptr;
   // The exponent comes as e-05 or e+300; the field has E and three digits.
   char* exponent = end;
   while (exponent[-1] != 'e') --exponent;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/decimal.h"
 #include "plan/csv.h"
 
 namespace {
@@ -135,7 +136,7 @@ class Svg {
   void raw(std::string_view s) { text_ += s; }
   void number(double v) {
     char room[320];  // any double with one decimal
-    const auto end = std::to_chars(room, room + sizeof room, v, std::chars_format::fixed, 1).ptr;
+    const auto end = decimal::fixed(room, room + sizeof room, v, 1).ptr;
     text_.append(room, end);
   }
   // "x,y" of a points list.

@@ -4,14 +4,20 @@
 #include <cmath>
 #include <type_traits>
 
+#include "format/decimal.h"
+
 namespace {
 
 template <class T>
 std::string_view shortestText(CsvRoom& room, T value) {
+  char* const last = room.data() + room.size();
+  char* end;
   if constexpr (std::is_floating_point_v<T>) {
     if (!std::isfinite(value)) return "NA";
+    end = decimal::shortest(room.data(), last, value).ptr;
+  } else {
+    end = std::to_chars(room.data(), last, value).ptr;
   }
-  const auto end = std::to_chars(room.data(), room.data() + room.size(), value).ptr;
   return {room.data(), static_cast<std::size_t>(end - room.data())};
 }
 

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "format/decimal.h"
 #include "model/block.h"
 #include "model/grids.h"
 #include "plan/chart.h"
@@ -86,9 +87,8 @@ ChartData startChart(const Design& design, const PlanOptions& options) {
 // Up to 1e15 with one decimal, as "162.0"; beyond, the shortest text.
 std::string animals(double count) {
   char room[64];
-  const auto end = std::fabs(count) < 1e15
-                       ? std::to_chars(room, room + sizeof room, count, std::chars_format::fixed, 1)
-                       : std::to_chars(room, room + sizeof room, count);
+  const auto end = std::fabs(count) < 1e15 ? decimal::fixed(room, room + sizeof room, count, 1)
+                                           : decimal::shortest(room, room + sizeof room, count);
   return {room, end.ptr};
 }
 

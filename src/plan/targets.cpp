@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "format/decimal.h"
 #include "model/block.h"
 #include "model/grids.h"
 #include "plan/csv.h"
@@ -39,7 +40,7 @@ std::optional<Targets> parseTargets(std::string_view text, std::string& problem,
     std::string_view number = item.substr(equals + 1);
     if (number.size() > 1 && number[0] == '+' && number[1] != '-') number.remove_prefix(1);
     double limit = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), limit);
+    const auto [end, error] = decimal::parse(number.data(), number.data() + number.size(), limit);
     if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(limit) ||
         !(limit > 0)) {
       problem = "bad target " + std::string(item) +

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "format/characters.h"
+#include "format/decimal.h"
 #include "run/stop.h"
 
 namespace {
@@ -234,7 +235,7 @@ class ListReader {
     if (!normalise(text)) return false;
     const char* last = number_.data() + number_.size();
     T result{};
-    const auto [end, error] = std::from_chars(number_.data(), last, result);
+    const auto [end, error] = decimal::parse(number_.data(), last, result);
     if (error == std::errc::result_out_of_range) {
       result = exponent_ >= 0 ? std::numeric_limits<T>::infinity() : T{0};
       if (number_[0] == '-') result = -result;

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "format/decimal.h"
 #include "model/estimates.h"
 #include "model/expected_arrays.h"
 #include "model/integer_power.h"
@@ -182,8 +183,7 @@ void appendNumber(std::string& text, double value, int decimals, bool sign) {
   char room[64];
   char* at = room;
   if (sign && value >= 0) *at++ = '+';
-  const auto [end, error] =
-      std::to_chars(at, room + sizeof room, value, std::chars_format::fixed, decimals);
+  const auto [end, error] = decimal::fixed(at, room + sizeof room, value, decimals);
   text.append(room, error == std::errc() ? end : at);
 }
 
