@@ -150,7 +150,7 @@ test_that("belrovin's diagnostics become R errors of their own class", {
   expect_error(belrovin_read(paste(line, "1x")),
                "bad value for item 15 of the parameter line: \"1x\"", fixed = TRUE)
   expect_error(belrovin_read(line),
-               "end of input: the parameter line holds fewer than fifteen values",
+               "the parameter line holds 14 values; the fifteenth, PRT",
                fixed = TRUE)
   expect_error(belrovin_read(c("6 1 .8 .5 .5 .5 1 100 200 100 .5 .5 .1 0 1", "40")),
                "40 periods of previously collected data: the limit is 0 to 36",
