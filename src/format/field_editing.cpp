@@ -20,13 +20,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <limits>
 
+#include "format/bit_cast.h"
 #include "format/decimal.h"
 
 namespace {
@@ -57,7 +57,7 @@ constexpr auto kWholePowersOfTen = [] {
 // 2^52 rounds to a whole number, ties to even in the default rounding mode.
 constexpr double kTwoToThe52 = 4503599627370496.0;
 
-constexpr std::uint64_t kHalfBits = std::bit_cast<std::uint64_t>(0.5);
+constexpr std::uint64_t kHalfBits = bitCast<std::uint64_t>(0.5);
 
 constexpr std::uint32_t kFreeFixedWidth = 20;
 constexpr int kFreeSignificantDigits = 17;
@@ -246,7 +246,7 @@ FieldFormat::FieldFormat(std::uint32_t w, std::uint32_t d, std::uint32_t l)
     // Below one half less than the first whole number too wide, a positive
     // value rounds to a whole number that fits; that half is exact, since
     // the field has at most 15 digits.
-    whole_fits_below = std::bit_cast<std::uint64_t>(static_cast<double>(too_wide[0]) - 0.5);
+    whole_fits_below = bitCast<std::uint64_t>(static_cast<double>(too_wide[0]) - 0.5);
   }
 }
 
@@ -334,7 +334,7 @@ char* editNarrowWhole(char* at, double value, const FieldShape& f) {
 char* editNarrowWholeFields(char* at, std::span<const double> values, const FieldShape& f) {
   const std::size_t span = f.span;
   const std::size_t count = values.size();
-  const auto bits = [&](std::size_t k) { return std::bit_cast<std::uint64_t>(values[k]); };
+  const auto bits = [&](std::size_t k) { return bitCast<std::uint64_t>(values[k]); };
   std::size_t k = 0;
   while (k < count) {
     for (; k + 1 < count && roundsToPositiveZero(std::max(bits(k), bits(k + 1))); k += 2) {

@@ -1,6 +1,6 @@
 #include "simulate/random.h"
 
-#include <bit>
+#include "format/bit_cast.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ std::uint64_t mix(std::uint64_t x) {
 
 pcg64::state_type blockState(std::uint64_t seed, float N, float P) {
   const std::uint64_t grid =
-      std::uint64_t{std::bit_cast<std::uint32_t>(N)} << 32 | std::bit_cast<std::uint32_t>(P);
+      std::uint64_t{bitCast<std::uint32_t>(N)} << 32 | bitCast<std::uint32_t>(P);
   const std::uint64_t high = mix(seed ^ mix(grid));
   const std::uint64_t low = mix(high ^ 0x9e3779b97f4a7c15u);
   return (pcg64::state_type(high) << 64) | low;
