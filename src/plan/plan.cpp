@@ -164,10 +164,12 @@ struct CheckedBlock {
 };
 
 // "4800 of 40000 replicates (12 %), about 9 s left" on one line of `err`,
-// redrawn at most five times a second.
+// and the counts to the environment's observer, at most five times a
+// second.
 class ProgressLine {
  public:
-  ProgressLine(std::ostream& err, std::int64_t total) : err_(err), total_(total) {}
+  ProgressLine(std::ostream& err, const PlanEnvironment& environment, std::int64_t total)
+      : err_(err), environment_(environment), total_(total) {}
 
   void blockDone(std::int64_t replicates) { before_ += replicates; }
   void show(std::int64_t done_in_block) {
@@ -180,10 +182,15 @@ class ProgressLine {
         done > 0
             ? std::llround(seconds * static_cast<double>(total_ - done) / static_cast<double>(done))
             : 0;
+    if (environment_.on_progress)
+      environment_.on_progress(environment_.progress_context, done, total_);
+    if (!environment_.progress) return;
     err_ << "\rbelrovin-plan: simulating, " << done << " of " << total_ << " replicates ("
          << 100 * done / total_ << " %), about " << left << " s left   " << std::flush;
   }
-  void finish() { err_ << '\n' << std::flush; }
+  void finish() {
+    if (environment_.progress) err_ << '\n' << std::flush;
+  }
   static void report(void* self, std::int64_t done) {
     static_cast<ProgressLine*>(self)->show(done);
   }
@@ -191,6 +198,7 @@ class ProgressLine {
  private:
   using Clock = std::chrono::steady_clock;
   std::ostream& err_;
+  const PlanEnvironment& environment_;
   std::int64_t total_;
   std::int64_t before_ = 0;
   Clock::time_point start_ = Clock::now();
@@ -210,8 +218,9 @@ void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
   appendCheckHeader(text);
   writeOut(out, text);
   std::optional<ProgressLine> progress;
-  if (environment.progress) {
-    progress.emplace(err, simulate.replicates * static_cast<std::int64_t>(blocks.size()));
+  if (environment.progress || environment.on_progress) {
+    progress.emplace(err, environment,
+                     simulate.replicates * static_cast<std::int64_t>(blocks.size()));
   }
   const SimulationControl control{environment.cancel, progress ? &ProgressLine::report : nullptr,
                                   progress ? &*progress : nullptr};

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <istream>
 #include <ostream>
 
 // What the program's process gives a run besides its streams.
 struct PlanEnvironment {
-  bool progress = false;                      // show the progress of a simulation on `err`
+  bool progress = false;  // show the progress of a simulation on `err`
+  // Told the replicates done of all in a simulation, at most five times a
+  // second and at the end, where a page shows the progress; null for none.
+  void (*on_progress)(void* context, std::int64_t done, std::int64_t total) = nullptr;
+  void* progress_context = nullptr;
   const std::atomic<bool>* cancel = nullptr;  // set to end a simulation early
   bool terminal_input = false;                // `in` is a terminal: say what is read from it
 };
