@@ -1,0 +1,65 @@
+// The browser's entry to the programs: each call runs belrovin or
+// belrovin-plan on a text, as the console programs run on standard input,
+// and keeps what they write for the page to read. Files (the chart) live in
+// the module's memory file system.
+#include <emscripten.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plan/plan.h"
+#include "run/driver.h"
+
+namespace {
+
+std::string out_text, err_text;
+
+void keep(const std::ostringstream& out, const std::ostringstream& err) {
+  out_text = out.str();
+  err_text = err.str();
+}
+
+}  // namespace
+
+// A simulation's progress, to the page's worker.
+EM_JS(void, tellProgress, (double done, double total), {
+  if (Module.onProgress) Module.onProgress(done, total);
+});
+
+extern "C" {
+
+// belrovin on `input`; its exit status.
+EMSCRIPTEN_KEEPALIVE int runReport(const char* input) {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int status = runBelrovin(in, out, err);
+  keep(out, err);
+  return status;
+}
+
+// belrovin-plan with `arguments` (one to a line) on `input`; its exit status.
+EMSCRIPTEN_KEEPALIVE int runPlanner(const char* arguments, const char* input) {
+  std::vector<std::string> words = {"belrovin-plan"};
+  std::istringstream lines(arguments);
+  for (std::string line; std::getline(lines, line);) words.push_back(line);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  PlanEnvironment environment;
+  environment.on_progress = [](void*, std::int64_t done, std::int64_t total) {
+    tellProgress(static_cast<double>(done), static_cast<double>(total));
+  };
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int status =
+      runPlan(static_cast<int>(words.size()), argv.data(), in, out, err, environment);
+  keep(out, err);
+  return status;
+}
+
+// What the last run wrote to standard output and standard error.
+EMSCRIPTEN_KEEPALIVE const char* lastOutput() { return out_text.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* lastErrors() { return err_text.c_str(); }
+
+}  // extern "C"
