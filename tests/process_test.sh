@@ -56,7 +56,8 @@ case $test_case in
     esac
     # The line, then no previously collected data: nper1 0 and its two empty records.
     input='6 0 .75 .5 0 .5 1 250 250 250 .2 .2 .2 1 0\n0\n\n\n'
-    printf "$input" | script -qec "'$program'" /dev/null > "$work/terminal" 2>&1
+    # The terminal does not echo the input, which would otherwise cut into the line.
+    printf "$input" | script -qec "stty -echo; '$program'" /dev/null > "$work/terminal" 2>&1
     grep -q "^$hint" "$work/terminal" || fail "no line at a terminal: $(cat "$work/terminal")"
     printf "$input" | "$program" > /dev/null 2> "$work/err"
     status=$?
