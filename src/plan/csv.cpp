@@ -31,19 +31,3 @@ std::string_view periodText(CsvRoom& room, const Design& design, Estimate e, std
   if (period != 0) return csvText(room, period);
   return e == Estimate::AdultSurvival && design.IGEO ? "product" : "mean";
 }
-
-std::string printable(std::string_view text) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0xF];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}

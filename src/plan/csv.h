@@ -23,6 +23,3 @@ std::string_view csvText(CsvRoom& room, int value);
 // with MEAN = 1 is "product": the CV of the product of the interval
 // survivals, as the model computes it.
 std::string_view periodText(CsvRoom& room, const Design& design, Estimate e, std::int32_t period);
-
-// `text` for a one-line diagnostic: each control character as \xHH.
-std::string printable(std::string_view text);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plan/csv.h"
+#include "run/printable.h"
 
 namespace {
 

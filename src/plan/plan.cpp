@@ -30,6 +30,7 @@
 #include "plan/options.h"
 #include "plan/tidy_table.h"
 #include "run/guarded_run.h"
+#include "run/printable.h"
 #include "run/read_design.h"
 #include "simulate/simulation.h"
 #include "simulate/study.h"

@@ -55,6 +55,11 @@ std::optional<Targets> parseTargets(std::string_view text, std::string& problem,
   return targets;
 }
 
+float adultsCaught(float N, float P) {
+  // The product of two floats is exact in a double; one rounding to float.
+  return toSingle(static_cast<double>(P) * static_cast<double>(N));
+}
+
 bool meetsTargets(const Precision& prec, const Targets& targets) {
   for (Estimate e : kEstimates) {
     if (targets.named[index(e)] && !(meanCV(prec, e) <= targets.limit[index(e)])) return false;
@@ -62,9 +67,11 @@ bool meetsTargets(const Precision& prec, const Targets& targets) {
   return true;
 }
 
-TargetResult scanForTargets(const Design& design, float N, const Targets& targets, Block& block) {
+TargetResult scanForTargets(const Design& design, float N, const Targets& targets, Block& block,
+                            void (*poll)(void* context), void* context) {
   TargetResult result;
   for (int k = 1; k <= kScanSteps; ++k) {
+    if (poll) poll(context);
     const float P = scanProbability(k);
     if (!runBlock(design, static_cast<double>(N), P, block) ||
         !meetsTargets(block.precision, targets)) {
@@ -100,8 +107,7 @@ void appendTargetRow(OutputBuffer& out, const Targets& targets, float N, const T
   out.push_back(',');
   out.append(csvText(room, r.P));
   out.push_back(',');
-  // The product of two floats is exact in a double; one rounding to float.
-  out.append(csvText(room, toSingle(static_cast<double>(r.P) * static_cast<double>(N))));
+  out.append(csvText(room, adultsCaught(N, r.P)));
   out.append(r.reached ? ",TRUE" : ",FALSE");
   for (Estimate e : kEstimates) {
     if (!targets.named[index(e)]) continue;

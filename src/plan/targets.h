@@ -37,14 +37,21 @@ struct TargetResult {
   PerEstimate<double> cv{};
 };
 
+// The adults to catch per capture period at P, P x N, in single precision
+// as the grids hold N and P.
+float adultsCaught(float N, float P);
+
 // Every named mean CV of a block at or below its limit (a NaN is not).
 bool meetsTargets(const Precision& prec, const Targets& targets);
 
 // For the population size N: the first P of the scan at which the design
 // meets the targets, run in `block`. Every P is tried in turn from the
 // smallest, so nothing is assumed about how the CVs change with P; a P that
-// fails the marked-versus-released check does not meet them.
-TargetResult scanForTargets(const Design& design, float N, const Targets& targets, Block& block);
+// fails the marked-versus-released check does not meet them. `poll`, where
+// given, is called with `context` before each P: a front end that may be
+// interrupted checks there, and may throw.
+TargetResult scanForTargets(const Design& design, float N, const Targets& targets, Block& block,
+                            void (*poll)(void* context) = nullptr, void* context = nullptr);
 
 // N,P,adults_caught,reached and a column for each named estimate (in the
 // order of Estimate).

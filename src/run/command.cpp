@@ -8,28 +8,12 @@
 #include <system_error>
 
 #include "run/guarded_run.h"
+#include "run/printable.h"
 #include "run/stop.h"
 
 namespace {
 
 constexpr std::string_view kUsage = "usage: belrovin [FILE], belrovin --help, belrovin --version";
-
-// An argument as a one-line diagnostic shows it: each control character as \xHH.
-std::string shown(std::string_view text) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 BelrovinArguments usageError(std::string problem) {
   problem += "; ";
@@ -38,7 +22,7 @@ BelrovinArguments usageError(std::string problem) {
 }
 
 std::string openProblem(const std::string& file, std::string_view reason) {
-  return "cannot open \"" + shown(file) + "\": " + std::string(reason) +
+  return "cannot open \"" + printable(file) + "\": " + std::string(reason) +
          "; FILE must be a readable design file, or - for standard input";
 }
 
@@ -76,9 +60,10 @@ BelrovinArguments parseArguments(int argc, const char* const* argv) {
         parsed.action = BelrovinArguments::Action::Version;
       }
     } else if (options && argument.size() > 1 && argument[0] == '-') {
-      return usageError("unknown option \"" + shown(argument) + "\"");
+      return usageError("unknown option \"" + printable(argument) + "\"");
     } else if (have_file) {
-      return usageError("a second FILE, \"" + shown(argument) + "\": belrovin reads one design");
+      return usageError("a second FILE, \"" + printable(argument) +
+                        "\": belrovin reads one design");
     } else {
       have_file = true;
       if (argument != "-") parsed.file = argument;

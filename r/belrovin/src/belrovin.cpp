@@ -248,7 +248,8 @@ Rcpp::List cvTable(Rcpp::List design) {
         N.push_back(naIfNotFinite(n));
         P.push_back(naIfNotFinite(p));
         estimate.emplace_back(row.estimate);
-        const Estimate e = row.estimate == adult ? Estimate::AdultSurvival : Estimate::PopulationSize;
+        const Estimate e =
+            row.estimate == adult ? Estimate::AdultSurvival : Estimate::PopulationSize;
         period.emplace_back(periodText(room, *d.design, e, row.period));
         value.push_back(naIfNotFinite(row.value));
         min_MJ.push_back(naIfNotFinite(table.minMarkedSeen()));
@@ -264,8 +265,7 @@ Rcpp::List cvTable(Rcpp::List design) {
 // the scan 0.001, ..., 1 at which every named mean CV is at or below its
 // limit (NA where unnamed), with the mean CVs there; where none is, P = 1
 // and the CVs there (NA where that block fails the model check). N, P and
-// adults_caught are single-precision values. The scan of scanForTargets,
-// with a poll for interrupts at each block.
+// adults_caught are single-precision values; the scan polls for interrupts.
 // [[Rcpp::export(.target_scan)]]
 Rcpp::List targetScan(Rcpp::List design, Rcpp::NumericVector limits) {
   const CheckedDesign d = checked(design);
@@ -283,31 +283,19 @@ Rcpp::List targetScan(Rcpp::List design, Rcpp::NumericVector limits) {
   const auto block = std::make_unique<Block>();
   InterruptPoll poll;
   for (const float n : d.n) {
-    TargetResult result;
-    for (int k = 1; k <= kScanSteps && !result.reached; ++k) {
-      poll();
-      result.P = scanProbability(k);
-      result.reached = runBlock(*d.design, static_cast<double>(n), result.P, *block) &&
-                       meetsTargets(block->precision, targets);
-    }
-    if (!result.reached) {
-      result.P = scanProbability(kScanSteps);
-    }
-    const bool ran = runBlock(*d.design, static_cast<double>(n), result.P, *block);
+    const TargetResult result = scanForTargets(
+        *d.design, n, targets, *block, [](void* p) { (*static_cast<InterruptPoll*>(p))(); }, &poll);
     N.push_back(naIfNotFinite(n));
     P.push_back(naIfNotFinite(result.P));
-    // The product of two floats is exact in a double; one rounding to float.
-    caught.push_back(naIfNotFinite(
-        toSingle(static_cast<double>(result.P) * static_cast<double>(n))));
+    caught.push_back(naIfNotFinite(adultsCaught(n, result.P)));
     reached.push_back(result.reached ? TRUE : FALSE);
     for (const Estimate e : kEstimates) {
-      cv[index(e)].push_back(ran ? naIfNotFinite(meanCV(block->precision, e)) : NA_REAL);
+      cv[index(e)].push_back(naIfNotFinite(result.cv[index(e)]));
     }
   }
-  Rcpp::List columns = Rcpp::List::create(Rcpp::Named("N") = N, Rcpp::Named("P") = P,
-                                          Rcpp::Named("adults_caught") = caught,
-                                          Rcpp::Named("reached") = Rcpp::LogicalVector(
-                                              reached.begin(), reached.end()));
+  Rcpp::List columns = Rcpp::List::create(
+      Rcpp::Named("N") = N, Rcpp::Named("P") = P, Rcpp::Named("adults_caught") = caught,
+      Rcpp::Named("reached") = Rcpp::LogicalVector(reached.begin(), reached.end()));
   for (const Estimate e : kEstimates) {
     if (targets.named[index(e)]) columns.push_back(cv[index(e)], std::string(names(e).table));
   }
