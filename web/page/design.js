@@ -1,0 +1,104 @@
+// The design as the page holds it: the fields of the parameter line, the
+// targets, the simulation settings and the collected data; the input text
+// for the programs; the address fragment; where a diagnostic belongs.
+
+// The parameter line's fifteen items, in order, with words for the reader.
+export const LINE = [
+  ['NPER', 'Sampling periods', 'How many sampling periods the study runs: a whole number, at most 36.'],
+  ['NBET', 'Spacing of capture periods', 'Animals are caught and marked in periods 1, 1+NBET, 1+2·NBET, …; the periods between are resighting only. 0 or less: every period is a capture period, and the resighting probability is the capture probability.'],
+  ['FI', 'Adult survival rate', 'The chance that an adult survives from one period to the next.'],
+  ['PS', 'Adult resighting probability', 'The chance that a marked adult alive is seen in a resighting period.'],
+  ['PRPNY', 'Young per adult', 'The young population as a proportion of the adult one. Above 0 selects the two-age model (POLLOCK 1981); 0 the one-age model (JOLLY 1965).'],
+  ['FY', 'Young survival rate', 'The chance that a young animal survives its first interval.'],
+  ['PRPPC', 'Young capture probability, relative', 'The capture probability of the young as a proportion of the adults\'.'],
+  ['N1', 'Smallest population size', 'The first adult population size N of the grid.'],
+  ['N2', 'Largest population size', 'The grid runs N1, N1+NINC, … up to N2: at most 36 sizes.'],
+  ['NINC', 'Population size step', 'The step between the population sizes of the grid.'],
+  ['P1', 'Smallest capture probability', 'The first capture probability P of the grid.'],
+  ['P2', 'Largest capture probability', 'The grid runs P1, P1+PINC, … to the last value not above P2 and one step beyond it (at most 37); only P1 when P1+PINC is above P2.'],
+  ['PINC', 'Capture probability step', 'The step between the capture probabilities of the grid.'],
+  ['MEAN', 'Adult survival over the study', '1: the CV of the product of the interval survivals (survival over the whole study); another whole number: the CV of their arithmetic mean.'],
+  ['PRT', 'Print recapture arrays', 'Above 0 (or empty, which keeps 1): the report prints the combined recapture arrays of each block; 0: it does not.'],
+].map(([name, label, help], index) => ({ name, label, help, item: index + 1 }));
+
+// The study-wide CVs wanted, as --target takes them.
+export const TARGETS = [
+  ['tN', 'N', 'Population size', 'The largest CV of the mean population size that you accept.'],
+  ['tPHI', 'PHI', 'Adult survival', 'The largest CV of mean adult survival (of the product with MEAN = 1).'],
+  ['tYOUNG', 'YOUNG', 'Young survival', 'The largest CV of mean young survival (two-age model only).'],
+].map(([key, name, label, help]) => ({ key, name, label, help }));
+
+// The example design (examples/two-age-resighting.txt) and its targets.
+export const DEFAULTS = {
+  NPER: '10', NBET: '1', FI: '.8', PS: '.5', PRPNY: '.5', FY: '.5', PRPPC: '1',
+  N1: '500', N2: '1000', NINC: '500', P1: '.3', P2: '.5', PINC: '.1', MEAN: '0', PRT: '1',
+  tN: '0.10', tPHI: '0.05', tYOUNG: '0.15', data: '', reps: '1000', seed: '1',
+};
+
+export const KEYS = Object.keys(DEFAULTS);
+
+// The design held in the address fragment: every key that the page knows,
+// read as text; unknown keys are ignored, missing ones take the default.
+export function fromFragment(fragment) {
+  const params = new URLSearchParams(fragment.replace(/^#/, ''));
+  const design = { ...DEFAULTS };
+  for (const key of KEYS) if (params.has(key)) design[key] = params.get(key);
+  return design;
+}
+
+export function toFragment(design) {
+  const params = new URLSearchParams();
+  for (const key of KEYS) params.set(key, design[key] ?? '');
+  return '#' + params.toString();
+}
+
+// What is wrong with one field of the line before the programs see it, or
+// null: each field holds one value, so that item k stays field k.
+export function lineFieldProblem(field, value) {
+  const text = value.trim();
+  if (text === '') {
+    return field.name === 'PRT' ? null
+      : `${field.name} needs a value: every item but the fifteenth, PRT, needs one`;
+  }
+  if (/[\s,/*]/.test(text)) {
+    return `type one value for ${field.name}: a blank, comma, slash or repeat (r*v) would shift the values after it`;
+  }
+  if (field.name === 'NPER' && !/^[0-9]/.test(text)) {
+    return 'NPER must begin with a digit: a line that does not ends the programs quietly, with no results';
+  }
+  return null;
+}
+
+export function targetProblem(value) {
+  return /[,=\s]/.test(value.trim()) ? 'type one number, as 0.1' : null;
+}
+
+// The programs' input: the fields' values as typed, joined by blanks (a
+// slash in place of an empty PRT), a line end, and the collected data.
+export function inputText(design) {
+  const values = LINE.map((field) => design[field.name].trim());
+  if (values[14] === '') values[14] = '/';
+  return values.join(' ') + '\n' + design.data;
+}
+
+// --target's list from the filled target fields, or ''.
+export function targetList(design) {
+  return TARGETS.filter((t) => design[t.key].trim() !== '')
+    .map((t) => `${t.name}=${design[t.key].trim()}`).join(',');
+}
+
+// Where a diagnostic of the programs belongs: a field of the line, a target
+// field, the data box, or 'general'; and its first line without the
+// program's name.
+export function placeDiagnostic(err) {
+  const text = err.split('\n')[0].replace(/^belrovin(-plan)?: /, '');
+  const item = text.match(/\bitem (\d+) (?:\([A-Z0-9]+\) )?of the parameter line/);
+  if (item && !/collected data/.test(text)) return { place: LINE[Number(item[1]) - 1].name, text };
+  if (/^NPER = /.test(text)) return { place: 'NPER', text };
+  const missing = text.match(/^the parameter line holds .*?; ([A-Z0-9]+)/);
+  if (missing) return { place: LINE.find((f) => f.name === missing[1])?.name ?? 'general', text };
+  if (/previously collected data/.test(text)) return { place: 'data', text };
+  const target = text.match(/\b(?:a|bad target|target) (N|PHI|YOUNG)\b/) ?? text.match(/\btarget.*?\b(N|PHI|YOUNG)\b/);
+  if (target) return { place: TARGETS.find((t) => t.name === target[1]).key, text };
+  return { place: 'general', text };
+}
