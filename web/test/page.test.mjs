@@ -1,0 +1,351 @@
+// The page in Debian's Chromium, headless, served from build/web by a local
+// server that the test starts: the design form, its results, the address,
+// the simulation check, the largest design, screenshots. Skipped only where
+// /usr/bin/chromium is missing.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+const root = new URL('../../', import.meta.url).pathname;
+const served = path.join(root, 'build/web');
+const artefacts = path.join(root, 'build/web-test');
+const chromiumPath = '/usr/bin/chromium';
+const native = path.join(root, 'build/release/belrovin-plan');
+const file = (name) => readFileSync(path.join(root, name), 'latin1');
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
+
+function serve() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const local = path.join(served, name === '/' ? 'index.html' : name);
+    if (!local.startsWith(served + path.sep) || !existsSync(local)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'content-type': TYPES[path.extname(local)] ?? 'application/octet-stream' });
+    response.end(readFileSync(local));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const example = {
+  NPER: '10', NBET: '1', FI: '.8', PS: '.5', PRPNY: '.5', FY: '.5', PRPPC: '1',
+  N1: '500', N2: '1000', NINC: '500', P1: '.3', P2: '.5', PINC: '.1', MEAN: '0', PRT: '1',
+};
+const fragment = (values) => '#' + new URLSearchParams(values).toString();
+const lineOf = (values) => Object.keys(example).map((k) => values[k] ?? example[k]).join(' ') + '\n';
+
+describe('the page', { skip: !existsSync(chromiumPath) && 'Debian\'s chromium (/usr/bin/chromium) is not installed' }, () => {
+  let server;
+  let browser;
+  let origin;
+
+  before(async () => {
+    mkdirSync(artefacts, { recursive: true });
+    const { chromium } = await import('playwright-core');
+    server = await serve();
+    origin = `http://127.0.0.1:${server.address().port}`;
+    browser = await chromium.launch({
+      executablePath: chromiumPath,
+      headless: true,
+      args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    });
+  });
+
+  after(async () => {
+    await browser?.close();
+    server?.close();
+  });
+
+  // A fresh page at `hash`, ready: the first results shown. Requests to any
+  // other host are refused.
+  async function open(hash = '', viewport = { width: 1280, height: 800 }) {
+    const context = await browser.newContext({ viewport, acceptDownloads: true });
+    await context.route('**/*', (route) =>
+      route.request().url().startsWith(origin) ? route.continue() : route.abort());
+    const page = await context.newPage();
+    page.errors = [];
+    page.on('pageerror', (error) => page.errors.push(error));
+    await page.goto(`${origin}/index.html${hash}`);
+    await page.waitForSelector('body[data-state="ready"]');
+    return page;
+  }
+
+  const generation = (page) => page.evaluate(() => Number(document.body.dataset.generation ?? 0));
+
+  // Runs `action` and waits for the page's next answer.
+  async function answered(page, action) {
+    const before = await generation(page);
+    await action();
+    await page.waitForFunction((g) => Number(document.body.dataset.generation) > g, before);
+  }
+
+  const text = (page, selector) => page.locator(selector).textContent();
+  // What a download link gives.
+  async function download(page, selector) {
+    const [saved] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+    return readFileSync(await saved.path(), 'latin1');
+  }
+  const chartText = (page) => download(page, '#chart-download');
+  const tableText = (page) => page.evaluate(() => [...document.querySelectorAll('#cv-table tbody tr')]
+    .slice(0, 40).map((tr) => tr.innerText).join('\n'));
+
+  test('is ready within a second of loading', async () => {
+    const page = await open();
+    const ready = Number(await page.evaluate(() => document.body.dataset.readyMs));
+    console.log(`# page ready ${ready} ms after navigation`);
+    assert.ok(ready < 1000, `ready after ${ready} ms`);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  test('a changed parameter changes the chart, the table and the address; answered in under 50 ms', async () => {
+    const page = await open();
+    const chart = await chartText(page);
+    const table = await tableText(page);
+    assert.match(chart, /^<\?xml[\s\S]*Adult survival[\s\S]*<\/svg>\n$/);
+    const times = [];
+    for (const value of ['.9', '.7', '.85']) {
+      await answered(page, () => page.fill('#f-FI', value));
+      times.push(Number(await page.evaluate(() => document.body.dataset.answerMs)));
+      assert.match(page.url(), new RegExp(`[#&]FI=${value.replace('.', '\\.')}(&|$)`));
+    }
+    assert.notEqual(await chartText(page), chart);
+    assert.notEqual(await tableText(page), table);
+    assert.match(await chartText(page), /FI=0\.85/);
+    console.log(`# design change answered in ${times.join(', ')} ms (worker and page, after the 150 ms pause)`);
+    assert.ok(Math.min(...times) < 50, `answers took ${times} ms`);
+    await page.context().close();
+  });
+
+  const badValues = [
+    { field: 'FI', value: 'x', message: /^bad value for item 3 of the parameter line: "x" is not a number/ },
+    { field: 'PRT', value: '1x', message: /^bad value for item 15 of the parameter line: "1x" is not a whole number; PRT takes/ },
+    { field: 'NPER', value: '37', message: /^NPER = 37 is above the limit of 36 sampling periods/ },
+    { field: 'NBET', value: '', message: /^NBET needs a value/ },
+    { field: 'PS', value: '.5 .5', message: /^type one value for PS/ },
+    { field: 'data', value: '3\n12 x\n', message: /^bad value for item 2 of adult row 1 of the previously collected data: "x"/ },
+    { field: 'tN', value: 'abc', message: /^bad target N=abc: the CV wanted must be a positive number/ },
+    { field: 'PRPNY', value: '0', at: 'tYOUNG', message: /^a YOUNG target needs the two-age model/ },
+  ];
+
+  test('a bad value shows its error at its field', async () => {
+    for (const { field, value, at = field, message } of badValues) {
+      const page = await open();
+      await answered(page, () => page.fill(`#f-${field}`, value));
+      assert.match(await text(page, `#e-${at}`), message, `${field} = ${JSON.stringify(value)}`);
+      assert.equal(await page.getAttribute(`#f-${at}`, 'aria-invalid'), 'true');
+      const elsewhere = await page.evaluate((at) => [...document.querySelectorAll('.error')]
+        .filter((e) => e.id !== `e-${at}` && e.textContent !== '').map((e) => e.id), at);
+      assert.deepEqual(elsewhere, [], `${field}: errors also at ${elsewhere}`);
+      await page.context().close();
+    }
+  });
+
+  test('the target answer is belrovin-plan --target\'s, with the adults to catch', async () => {
+    const page = await open();
+    const expected = file('tests/reports/two-age-resighting.target.csv').trimEnd().split('\n').slice(1)
+      .map((line) => line.split(','));
+    const shown = await page.evaluate(() => [...document.querySelectorAll('#target-table tbody tr')]
+      .map((tr) => [...tr.cells].map((td) => td.dataset.value)));
+    assert.deepEqual(shown, expected);
+    assert.match(await text(page, '#target-table thead'), /Adults to catch per capture period \(P × N\)/);
+    assert.equal(file('tests/reports/two-age-resighting.target').split('\n')[0], 'N=0.10,PHI=0.05,YOUNG=0.15');
+    await page.context().close();
+  });
+
+  test('the downloads are the programs\' CSV table and report; the report is shown page by page', async () => {
+    const page = await open();
+    assert.equal(await download(page, '#csv-download'), file('tests/reports/two-age-resighting.csv'));
+    const report = file('tests/reports/two-age-resighting.out');
+    assert.equal(await download(page, '#report-download'), report);
+    const titles = await page.locator('#page-select option').allTextContents();
+    assert.deepEqual(titles, ['Description', '1: N = 500', '2: N = 1000']);
+    const description = await text(page, '#report-page');
+    const start = report.indexOf('MEAN:\n') + 'MEAN:\n'.length;
+    assert.equal(description, report.slice(start, report.indexOf('0                    PROGRAM BELROVIN')));
+    await page.click('#page-next');
+    await page.waitForSelector('#report-page[data-page="2"]');
+    const first = await text(page, '#report-page');
+    assert.ok(first.startsWith('0                    PROGRAM BELROVIN - TWO AGE MODEL'));
+    await page.focus('#page-next'); // the keyboard alone turns the pages
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#report-page[data-page="3"]');
+    const second = await text(page, '#report-page');
+    assert.ok(second.startsWith('1                    PROGRAM BELROVIN'));
+    assert.ok(report.endsWith(description + first + second));
+    assert.ok(await page.isDisabled('#page-next'));
+    if (existsSync(native)) { // another design against the native program
+      await answered(page, () => page.fill('#f-NBET', '2'));
+      const line = lineOf({ NBET: '2' });
+      assert.equal(await download(page, '#csv-download'), execFileSync(native, [], { input: line, encoding: 'latin1' }));
+      const chart = path.join(artefacts, 'native-chart.svg');
+      execFileSync(native, ['--svg', chart, '--target=N=0.10,PHI=0.05,YOUNG=0.15'], { input: line });
+      assert.equal(await chartText(page), readFileSync(chart, 'latin1'));
+    }
+    await page.context().close();
+  });
+
+  test('a shared address reproduces the design; Back and Forward step through edits', async () => {
+    const page = await open();
+    await answered(page, () => page.fill('#f-N2', '1500'));
+    await answered(page, () => page.fill('#f-data', '3\n12 5\n15\n30 36 40\n4 2\n4\n15 15 15\n'));
+    await answered(page, () => page.fill('#f-tPHI', '0.04'));
+    const fields = () => page.evaluate(() => [...document.querySelectorAll('input, textarea')].map((e) => `${e.name}=${e.value}`));
+    const shared = await open(new URL(page.url()).hash);
+    assert.deepEqual(await fields(shared), await fields(page));
+    assert.equal(await tableText(shared), await tableText(page));
+    assert.equal(await text(shared, '#target-table'), await text(page, '#target-table'));
+    assert.equal(await text(shared, '#report-page'), await text(page, '#report-page'));
+    await shared.context().close();
+
+    await answered(page, () => page.goBack());
+    assert.equal(await page.inputValue('#f-tPHI'), '0.05');
+    assert.notEqual(await page.inputValue('#f-data'), '');
+    await answered(page, () => page.goBack());
+    assert.equal(await page.inputValue('#f-data'), '');
+    assert.equal(await page.inputValue('#f-N2'), '1500');
+    await answered(page, () => page.goForward());
+    assert.match(await page.inputValue('#f-data'), /^3\n/);
+    await page.context().close();
+  });
+
+  test('a crafted link runs no script: its text stays text', async () => {
+    const crafted = {
+      ...example,
+      FI: '<img src=x onerror="window.pwned=1">',
+      data: '</textarea><script>window.pwned=2</script>',
+      tN: '<svg/onload=alert(3)>',
+      seed: '"><iframe src=javascript:alert(4)>',
+    };
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const dialogs = [];
+    page.on('dialog', (dialog) => { dialogs.push(dialog.message()); dialog.dismiss(); });
+    await page.goto(`${origin}/index.html${fragment(crafted)}`);
+    await page.waitForFunction(() => Number(document.body.dataset.generation) > 0);
+    assert.equal(await page.inputValue('#f-FI'), crafted.FI);
+    assert.equal(await page.inputValue('#f-data'), crafted.data);
+    assert.match(await text(page, '#e-FI'), /^type one value for FI/);
+    // the same value where the core reads it, quoted in its diagnostic
+    await answered(page, () => page.fill('#f-FI', '<svg><script>alert(5)<!--'));
+    assert.match(await text(page, '#e-FI'), /^bad value for item 3 of the parameter line: "<svg><script>alert\(5\.\.\." is not a number/);
+    await page.fill('#f-FI', '.8');
+    await page.waitForFunction(() => document.getElementById('e-data').textContent !== '');
+    assert.match(await text(page, '#e-data'), /previously collected data/);
+    const found = await page.evaluate(() => ({
+      pwned: window.pwned ?? null,
+      images: document.querySelectorAll('img').length,
+      scripts: [...document.scripts].map((s) => s.getAttribute('src')),
+      frames: document.querySelectorAll('iframe, svg, textarea').length,
+      csp: document.querySelector('meta[http-equiv="Content-Security-Policy"]').content,
+    }));
+    assert.deepEqual(found, {
+      pwned: null, images: 1, scripts: ['app.js'], frames: 1,
+      csp: 'default-src \'self\'; script-src \'self\' \'wasm-unsafe-eval\'; img-src \'self\' blob:; style-src \'self\'; object-src \'none\'; base-uri \'none\'; form-action \'none\'',
+    });
+    // and the policy holds: an inline script added to the page does not run
+    const inline = await page.evaluate(() => {
+      const script = document.createElement('script');
+      script.textContent = 'window.inline = 1';
+      document.body.append(script);
+      return window.inline ?? null;
+    });
+    assert.equal(inline, null);
+    assert.deepEqual(dialogs, []);
+    await context.close();
+  });
+
+  test('the simulation check shows progress, stops on Cancel, then gives verdicts as lights', async () => {
+    const page = await open();
+    await page.fill('#f-reps', '500000');
+    await page.click('#sim-run');
+    await page.waitForFunction(() => Number(document.body.dataset.checkDone ?? 0) > 0);
+    assert.ok(await page.evaluate(() => document.getElementById('sim-progress').value > 0));
+    await page.click('#sim-cancel');
+    assert.equal(await page.evaluate(() => document.body.dataset.check), 'cancelled');
+    assert.match(await text(page, '#sim-state'), /^Cancelled: after [\d,]+ of 4,000,000 replicates\.$/);
+    const stopped = await page.evaluate(() => document.getElementById('sim-progress').value);
+    assert.ok(stopped < 4000000);
+    // the page answers at once, and a new check runs to its end
+    await answered(page, () => page.fill('#f-FI', '.75'));
+    await answered(page, () => page.fill('#f-FI', '.8'));
+    const reps = 12000;
+    await page.fill('#f-reps', String(reps));
+    await page.fill('#f-seed', '7');
+    await page.click('#sim-run');
+    await page.waitForSelector('body[data-check="done"]', { timeout: 60000 });
+    const rate = Number(await page.evaluate(() => document.body.dataset.checkRate));
+    const lights = await page.locator('#cv-table tbody .light').allTextContents();
+    assert.ok(lights.length > 0 && lights.every((l) => l === 'no population'), lights.join());
+    assert.ok(await page.isVisible('#chart-legend'));
+    assert.match(await chartText(page), /class="simulated"[^>]*fill="#6b7178"/);
+    const check = await download(page, '#sim-download');
+    const blocks = (await page.evaluate(() => document.getElementById('sim-progress').max)) / reps;
+    assert.equal(blocks, 8);
+    if (existsSync(native)) {
+      const input = lineOf({});
+      const begun = process.hrtime.bigint();
+      const expected = execFileSync(native, ['--simulate', String(reps), '--seed', '7', '--threads', '1'], { input, encoding: 'latin1' });
+      const seconds = Number(process.hrtime.bigint() - begun) / 1e9;
+      const nativeRate = (reps * blocks) / seconds;
+      console.log(`# simulation: page ${rate.toFixed(0)} replicates/s, native single thread ${nativeRate.toFixed(0)} replicates/s (${(rate / nativeRate).toFixed(2)})`);
+      assert.equal(check, expected);
+      assert.ok(rate >= nativeRate / 2, `page ${rate}/s, native ${nativeRate}/s`);
+    } else {
+      console.log(`# simulation: page ${rate.toFixed(0)} replicates/s (no native build to compare)`);
+    }
+    // a one-age design with mixed verdicts: every estimate row gets its light
+    await answered(page, () => page.evaluate((hash) => { location.hash = hash; },
+      fragment({ ...example, NPER: '6', FI: '.7', PS: '.4', PRPNY: '0', FY: '0', N1: '60', N2: '1000', NINC: '940', P1: '.15', P2: '.4', PINC: '.25', PRT: '0', tYOUNG: '' })));
+    await page.fill('#f-reps', '2000');
+    await page.click('#sim-run');
+    await page.waitForSelector('body[data-check="done"]', { timeout: 60000 });
+    const verdicts = new Set(await page.locator('#sim-table .light').allTextContents());
+    assert.ok(verdicts.has('poor') && verdicts.has('ok'), [...verdicts].join());
+    await page.context().close();
+  });
+
+  test('the largest design (36 periods, 36 × 37 blocks) does not freeze the page', async () => {
+    const page = await open();
+    await page.evaluate(() => {
+      window.longest = 0;
+      let last = performance.now();
+      setInterval(() => {
+        const now = performance.now();
+        window.longest = Math.max(window.longest, now - last);
+        last = now;
+      }, 10);
+    });
+    const largest = { ...example, NPER: '36', N1: '100', N2: '3600', NINC: '100', P1: '.05', P2: '1', PINC: '.0' };
+    const begun = Date.now();
+    await answered(page, () => page.evaluate((hash) => { location.hash = hash; }, fragment(largest)));
+    const seconds = (Date.now() - begun) / 1000;
+    assert.match(await text(page, '#status'), /36 population sizes, 1 capture probability, 1332 blocks/);
+    assert.equal(await page.locator('#page-select option').count(), 37);
+    const longest = await page.evaluate(() => window.longest);
+    console.log(`# largest design answered in ${seconds.toFixed(2)} s; the page's longest pause ${longest.toFixed(0)} ms`);
+    assert.ok(longest < 400, `the page paused ${longest} ms`);
+    await page.context().close();
+  });
+
+  test('screenshots at laptop and phone sizes; every field labelled; nothing wider than a phone', async () => {
+    for (const [name, viewport] of [['laptop-1280x800', { width: 1280, height: 800 }], ['phone-390x844', { width: 390, height: 844 }]]) {
+      const page = await open('', viewport);
+      await page.waitForFunction(() => document.getElementById('chart-image').complete);
+      await page.screenshot({ path: path.join(artefacts, `page-${name}.png`) });
+      await page.screenshot({ path: path.join(artefacts, `page-${name}-full.png`), fullPage: true });
+      const unlabelled = await page.evaluate(() => [...document.querySelectorAll('input, select, textarea')]
+        .filter((e) => e.labels.length === 0).map((e) => e.id));
+      assert.deepEqual(unlabelled, []);
+      const width = await page.evaluate(() => document.documentElement.scrollWidth);
+      assert.ok(width <= viewport.width, `${name}: the page is ${width} px wide`);
+      await page.context().close();
+    }
+  });
+});
