@@ -239,8 +239,6 @@ constexpr std::string_view kOutOfRange =
     " is out of range; it takes whole numbers from -2147483648 to 2147483647";
 constexpr std::string_view kNotRepeat =
     " is not a repeat; a repeat r*v needs a whole number r of 1 or more, as in 3*0.5";
-constexpr std::string_view kNotNumber =
-    " is not a number; it takes a number such as 0.8, 40 or 1.5E3";
 
 struct IntegerCase {
   std::string_view text;
