@@ -3,6 +3,7 @@
 // and keeps what they write for the page to read. Files (the chart) live in
 // the module's memory file system.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <sstream>
 #include <string>
@@ -39,7 +40,10 @@ EMSCRIPTEN_KEEPALIVE int runReport(const char* input) {
 }
 
 // belrovin-plan with `arguments` (one to a line) on `input`; its exit status.
+// Files it writes are readable as a console process's would be (the module's
+// own file mask would leave the chart without permissions).
 EMSCRIPTEN_KEEPALIVE int runPlanner(const char* arguments, const char* input) {
+  umask(022);
   std::vector<std::string> words = {"belrovin-plan"};
   std::istringstream lines(arguments);
   for (std::string line; std::getline(lines, line);) words.push_back(line);

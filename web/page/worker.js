@@ -30,7 +30,6 @@ function report(input) {
 // that writes none leaves none).
 function takeChart(path) {
   if (!core.FS.analyzePath(path).exists) return '';
-  core.FS.chmod(path, 0o644); // the core writes it without read permission
   const svg = core.FS.readFile(path, { encoding: 'utf8' });
   core.FS.unlink(path);
   return svg;

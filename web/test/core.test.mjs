@@ -50,3 +50,12 @@ test('the simulation check runs and tells its progress', () => {
   assert.match(check.out, /^N,P,estimate,period,analytic_cv,simulated_cv/);
   assert.match(check.out, /\n60,0.15,population_size,mean,[^\n]*,poor,/);
 });
+
+test('the chart is written whole and readable in the module\'s files', () => {
+  const input = file('examples/two-age-resighting.txt');
+  const run = core.plan(['--svg', 'chart.svg'], input);
+  assert.equal(run.status, 0, run.err);
+  const svg = wasm.FS.readFile('chart.svg', { encoding: 'utf8' });
+  assert.match(svg, /^<\?xml[^]*<\/svg>\n$/);
+  wasm.FS.unlink('chart.svg');
+});
