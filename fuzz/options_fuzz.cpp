@@ -183,8 +183,14 @@ void checkRun(std::vector<std::string> words, const PlanOptions& o, const std::s
   }
   if (!emptyDirectory()) std::abort();  // no temporary file stays
 
-  const bool one_line = diagnostics.rfind("belrovin-plan: ", 0) == 0 &&
-                        diagnostics.find('\n') == diagnostics.size() - 1;
+  // A simulation at the targets first names each N that no P serves, on a
+  // line of its own; what ends the run is one line after those.
+  std::string_view stop = diagnostics;
+  constexpr std::string_view kNoTarget = "belrovin-plan: no P up to 1 meets the targets at N = ";
+  while (o.simulate && o.targets && stop.rfind(kNoTarget, 0) == 0) {
+    stop.remove_prefix(std::min(stop.find('\n') + 1, stop.size()));
+  }
+  const bool one_line = stop.rfind("belrovin-plan: ", 0) == 0 && stop.find('\n') == stop.size() - 1;
   switch (status) {
     case kExitComplete:
       if (!diagnostics.empty() && !(o.simulate && o.targets)) std::abort();
@@ -196,7 +202,7 @@ void checkRun(std::vector<std::string> words, const PlanOptions& o, const std::s
       }
       break;
     case kExitModelCheck:
-      if (!one_line || diagnostics.rfind("belrovin-plan: STOP *** col>rel **: at N = ", 0) != 0) {
+      if (!one_line || stop.rfind("belrovin-plan: STOP *** col>rel **: at N = ", 0) != 0) {
         std::abort();
       }
       if (!chart.empty()) std::abort();
