@@ -131,6 +131,9 @@ class Helpers {
     for (std::thread& thread : pool_) thread.join();
   }
 
+  // A helper that could not work: the run is stopped.
+  bool failed() const { return failed_.load(); }
+
   // Up to `count` helpers; fewer where the system gives no more threads.
   void start(std::size_t count) {
     pool_.reserve(count);
@@ -156,10 +159,6 @@ class Helpers {
     }
   }
 
- public:
-  bool failed() const { return failed_.load(); }
-
- private:
   Run& run_;
   std::vector<std::thread> pool_;
   std::atomic<bool> failed_{false};
