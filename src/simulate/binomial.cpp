@@ -35,10 +35,11 @@ std::int64_t inversion(Random& random, std::int64_t n, double p) {
   return X;
 }
 
-// Stirling's series for the logarithm of a factorial, from the term in 1/x on.
+// Stirling's series for the logarithm of a factorial, from the term in 1/x
+// on: 1/12x - 1/360x^3 + 1/1260x^5 - 1/1680x^7 + 1/1188x^9.
 double stirlingTail(double x) {
   const double x2 = x * x;
-  return (13680. - (462. - (132. - (99. - 140. / x2) / x2) / x2) / x2) / x / 166320.;
+  return (13860. - (462. - (132. - (99. - 140. / x2) / x2) / x2) / x2) / x / 166320.;
 }
 
 // The rejection method: a triangle at the mode, parallelograms beside it and
@@ -103,25 +104,34 @@ std::int64_t rejection(Random& random, std::int64_t n, double p) {
       if (v <= F) return y;
       continue;
     }
-    // Squeeze on log f(y) / f(m), then the bound by Stirling's series.
+    // Squeeze on log f(y) / f(m), then the ratio itself by Stirling's series.
     const double rho = (kd / npq) * ((kd * (kd / 3 + 0.625) + 1.0 / 6) / npq + 0.5);
     const double t = -kd * kd / (2 * npq);
     const double A = std::log(v);
     if (A < t - rho) return y;
     if (A > t + rho) continue;
-    const auto yd = static_cast<double>(y);
-    const double x1 = yd + 1;
-    const double f1 = md + 1;
-    const double z = nd + 1 - md;
-    const double w = nd - yd + 1;
-    const double bound = xm * std::log(f1 / x1) + (nd - md + 0.5) * std::log(z / w) +
-                         (yd - md) * std::log(w * p / (x1 * q)) + stirlingTail(f1) +
-                         stirlingTail(z) + stirlingTail(x1) + stirlingTail(w);
-    if (A <= bound) return y;
+    if (A <= logRatioToMode(n, p, m, y)) return y;
   }
 }
 
 }  // namespace
+
+double logRatioToMode(std::int64_t n, double p, std::int64_t m, std::int64_t y) {
+  const auto nd = static_cast<double>(n);
+  const auto md = static_cast<double>(m);
+  const auto yd = static_cast<double>(y);
+  const double q = 1 - p;
+  const double x1 = yd + 1;
+  const double f1 = md + 1;
+  const double z = nd + 1 - md;
+  const double w = nd - yd + 1;
+  // log m! + log (n - m)! - log y! - log (n - y)! + (y - m) log(p / q), the
+  // factorials by Stirling's formula: the tails of m and n - m added, those
+  // of y and n - y taken away.
+  return (md + 0.5) * std::log(f1 / x1) + (nd - md + 0.5) * std::log(z / w) +
+         (yd - md) * std::log(w * p / (x1 * q)) + stirlingTail(f1) + stirlingTail(z) -
+         stirlingTail(x1) - stirlingTail(w);
+}
 
 std::int64_t drawBinomial(Random& random, std::int64_t n, double p) {
   if (n <= 0 || p <= 0) return 0;

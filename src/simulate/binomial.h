@@ -11,3 +11,8 @@
 
 // A draw from Binomial(n, p) for n >= 0 and 0 <= p <= 1.
 std::int64_t drawBinomial(Random& random, std::int64_t n, double p);
+
+// log(f(y) / f(m)) for the probabilities f of Binomial(n, p), by Stirling's
+// series to the term in 1/x^9: the rejection method's final test, where m
+// is the mode and y lies more than 20 from it.
+double logRatioToMode(std::int64_t n, double p, std::int64_t m, std::int64_t y);

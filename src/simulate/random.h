@@ -1,6 +1,9 @@
-// Random numbers of a replicate: a PCG stream whose state follows from the
-// seed, the block and the replicate alone, so that a replicate draws the
-// same numbers whichever thread, process or machine runs it.
+// Random numbers of a replicate: a PCG generator whose state is a hash of
+// the seed, the population size and the replicate number alone, so that a
+// replicate draws the same numbers whichever thread, process or machine
+// runs it. The capture probability is left out: replicate r of every P of
+// one N draws from the same numbers (common random numbers), so that a
+// block's simulated results change smoothly with P.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +11,9 @@
 
 class Random {
  public:
-  // The stream of replicate `replicate` of the block whose grid values are
-  // N and P, for the seed `seed`.
-  Random(std::uint64_t seed, float N, float P, std::uint64_t replicate);
+  // The numbers of replicate `replicate` of the blocks whose population
+  // size is N, for the seed `seed`.
+  Random(std::uint64_t seed, float N, std::uint64_t replicate);
 
   // A uniform double in [0, 1), in steps of 2^-53.
   double uniform() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }

@@ -1,6 +1,7 @@
 #include "simulate/simulation.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "format/decimal.h"
 #include "model/estimates.h"
@@ -95,7 +97,7 @@ struct Run {
       std::fill_n(tally, cells.size(), CellTally{});
       for (std::int64_t r = from; r < to; ++r) {
         if (stopped()) return;
-        Random random(seed, N, P, static_cast<std::uint64_t>(r));
+        Random random(seed, N, static_cast<std::uint64_t>(r));
         drawStudy(study, random, s.data);
         estimate(design, s.data, s.est);
         assessPrecision(design, s.data, s.est, s.prec);
@@ -186,6 +188,12 @@ void appendNumber(std::string& text, double value, int decimals, bool sign) {
   text.append(room, error == std::errc() ? end : at);
 }
 
+// x > 0 rounded up to two significant digits, as 8200 for 8123.
+double roundUpTwoDigits(double x) {
+  const double unit = std::pow(10.0, std::max(0.0, std::floor(std::log10(x)) - 1));
+  return std::ceil(x / unit) * unit;
+}
+
 }  // namespace
 
 std::string_view verdictName(Verdict v) {
@@ -198,6 +206,8 @@ std::string_view verdictName(Verdict v) {
       return "poor";
     case Verdict::NoPopulation:
       return "no_population";
+    case Verdict::Unsure:
+      return "unsure";
   }
   return "poor";
 }
@@ -276,8 +286,8 @@ std::vector<CheckRow> checkRows(const Design& design, const Block& expected, flo
     }
 
     CheckRow row{
-        cells[c],     truthOf(design, study, cells[c]), kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN,
-        Verdict::Poor};
+        cells[c],  truthOf(design, study, cells[c]), kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN,
+        replicates};
     const Precision& prec = expected.precision;
     const std::int32_t J = cells[c].period;
     switch (cells[c].estimate) {
@@ -319,42 +329,128 @@ std::vector<CheckRow> checkRows(const Design& design, const Block& expected, flo
   return rows;
 }
 
-Verdict verdictOf(const CheckRow& row) {
+namespace {
+
+// A measure of a row as its verdict sees it: the badness, which the limits
+// bound from above (the failed share, |CV off|, |bias|, the coverage's
+// shortfall from 1), over the Monte Carlo interval of the measure.
+struct Measure {
+  const char* name;
+  double value, error;  // the measure and its Monte Carlo standard error
+  double ok, poor;      // limits of the badness
+  bool magnitude;       // badness |value|, else value (or 1 - value, for the coverage)
+  bool shortfall;
+  int decimals;
+  bool percent, sign;
+
+  double badness(double x) const { return magnitude ? std::fabs(x) : shortfall ? 1 - x : x; }
+  // The least and the greatest badness over the interval.
+  std::pair<double, double> range() const {
+    const double low = value - kIntervalErrors * error, high = value + kIntervalErrors * error;
+    if (magnitude && low <= 0 && high >= 0) return {0, std::max(-low, high)};
+    const double a = badness(low), b = badness(high);
+    return {std::min(a, b), std::max(a, b)};
+  }
+  Verdict classOf(double b) const {
+    return b <= ok ? Verdict::Ok : b <= poor ? Verdict::Caution : Verdict::Poor;
+  }
+};
+
+std::array<Measure, 4> measuresOf(const CheckRow& row) {
   const VerdictLimits& v = kVerdictLimits;
-  const double cv_off = std::fabs(row.simulated_cv / row.analytic_cv - 1);
-  const double bias = std::fabs(row.relative_bias);
-  if (row.failed <= v.ok_failed && cv_off <= v.ok_cv && bias <= v.ok_bias &&
-      row.coverage >= v.ok_coverage) {
-    return Verdict::Ok;
+  const double R = row.replicates;
+  const double n = R * (1 - row.failed);  // the replicates with a finite estimate
+  return {{
+      {"failed", row.failed, std::sqrt(row.failed * (1 - row.failed) / R), v.ok_failed,
+       v.poor_failed, false, false, 1, true, false},
+      {"cv", row.simulated_cv / row.analytic_cv - 1, row.simulated_cv_se / row.analytic_cv, v.ok_cv,
+       v.poor_cv, true, false, 0, true, true},
+      {"bias", row.relative_bias, row.simulated_cv / std::sqrt(n), v.ok_bias, v.poor_bias, true,
+       false, 1, true, true},
+      {"coverage", row.coverage, std::sqrt(row.coverage * (1 - row.coverage) / n),
+       1 - v.ok_coverage, 1 - v.poor_coverage, false, true, 3, false, false},
+  }};
+}
+
+// The verdicts a measure may have, from the best end of its interval to the
+// worst; a measure that does not exist is poor.
+std::pair<Verdict, Verdict> verdictRange(const Measure& m) {
+  if (std::isnan(m.value) || std::isnan(m.error)) return {Verdict::Poor, Verdict::Poor};
+  const auto [least, most] = m.range();
+  return {m.classOf(least), m.classOf(most)};
+}
+
+// How many replicates would narrow the measure's interval off every limit
+// that it straddles, at the estimate it has: the interval's half-width goes
+// as one over the root of the replicates. Infinity where the estimate lies
+// on a limit.
+double replicatesToSettle(const Measure& m, double replicates) {
+  const auto [least, most] = m.range();
+  const double at = m.badness(m.value);
+  double needed = 0;
+  for (const double limit : {m.ok, m.poor}) {
+    if (!(least <= limit && limit < most)) continue;
+    const double ratio = kIntervalErrors * m.error / std::fabs(at - limit);
+    needed = std::max(needed, replicates * ratio * ratio);
   }
-  // A measure that does not exist is as bad as one far off.
-  if (!(row.failed <= v.poor_failed) || !(cv_off <= v.poor_cv) || !(bias <= v.poor_bias) ||
-      !(row.coverage >= v.poor_coverage)) {
-    return Verdict::Poor;
+  return needed;
+}
+
+}  // namespace
+
+Verdict verdictOf(const CheckRow& row) {
+  Verdict best = Verdict::Ok, worst = Verdict::Ok;
+  for (const Measure& m : measuresOf(row)) {
+    const auto [low, high] = verdictRange(m);
+    best = std::max(best, low);
+    worst = std::max(worst, high);
   }
-  return Verdict::Caution;
+  return best == worst ? best : Verdict::Unsure;
 }
 
 std::string verdictReasons(const CheckRow& row) {
-  std::string text;
-  const VerdictLimits& v = kVerdictLimits;
-  const auto add = [&](const char* name, double value, int decimals, bool percent, bool sign) {
-    if (!text.empty()) text += "; ";
-    text += name;
-    text += ' ';
-    appendNumber(text, percent ? 100 * value : value, decimals, sign);
-    if (percent && !std::isnan(value)) text += '%';
-  };
   if (row.verdict == Verdict::NoPopulation) {
-    text = "no population of constant size N: the young that survive exceed the adults that die";
-    return text;
+    return "no population of constant size N: the young that survive exceed the adults that die";
   }
-  if (!(row.failed <= v.ok_failed)) add("failed", row.failed, 1, true, false);
-  const double cv_off = row.simulated_cv / row.analytic_cv - 1;
-  if (!(std::fabs(cv_off) <= v.ok_cv)) add("cv", cv_off, 0, true, true);
-  if (!(std::fabs(row.relative_bias) <= v.ok_bias)) add("bias", row.relative_bias, 1, true, true);
-  if (!(row.coverage >= v.ok_coverage)) add("coverage", row.coverage, 3, false, false);
+  std::string text;
+  for (const Measure& m : measuresOf(row)) {
+    const auto [low, high] = verdictRange(m);
+    if (high == Verdict::Ok) continue;
+    if (!text.empty()) text += "; ";
+    text += m.name;
+    text += ' ';
+    appendNumber(text, m.percent ? 100 * m.value : m.value, m.decimals, m.sign);
+    if (m.percent && !std::isnan(m.value)) text += '%';
+    if (low == high) continue;
+    const double needed = replicatesToSettle(m, row.replicates);
+    if (!std::isfinite(needed)) {
+      text += " unsure (on its limit: no number of replicates would settle it)";
+      continue;
+    }
+    text += " unsure (about ";
+    appendNumber(text, roundUpTwoDigits(needed), 0, false);
+    text += " replicates would settle it)";
+  }
   return text;
+}
+
+std::string_view targetMetName(TargetMet met) {
+  switch (met) {
+    case TargetMet::Yes:
+      return "yes";
+    case TargetMet::No:
+      return "no";
+    case TargetMet::Unsure:
+      return "unsure";
+  }
+  return "no";
+}
+
+TargetMet targetMet(const CheckRow& row, double target) {
+  const double half = kIntervalErrors * row.simulated_cv_se;
+  if (row.simulated_cv + half <= target) return TargetMet::Yes;
+  if (!(row.simulated_cv - half <= target)) return TargetMet::No;  // also a CV that does not exist
+  return TargetMet::Unsure;
 }
 
 bool checkBlock(const Design& design, const Block& expected, float N, std::uint64_t seed,

@@ -71,9 +71,9 @@ bool simulateReplicates(const Design& design, float N, float P, std::uint64_t se
 // whole round), as one run of both would give them.
 Tallies combine(const Tallies& earlier, const Tallies& later);
 
-enum class Verdict { Ok, Caution, Poor, NoPopulation };
+enum class Verdict { Ok, Caution, Poor, NoPopulation, Unsure };
 
-// ok, caution, poor, no_population.
+// ok, caution, poor, no_population, unsure.
 std::string_view verdictName(Verdict v);
 
 // The limits of the verdicts.
@@ -83,19 +83,24 @@ struct VerdictLimits {
 };
 inline constexpr VerdictLimits kVerdictLimits{};
 
+// A measure is judged by its Monte Carlo interval, the estimate +- this many
+// standard errors of the simulation.
+inline constexpr double kIntervalErrors = 2;
+
 // One row of the check. NaN where a value does not exist (no replicate with
 // a finite estimate, a truth of 0).
 struct CheckRow {
   CheckCell cell;
-  double truth;            // FI (FI^NPM2 for the product), FY or N
-  double analytic_cv;      // of the expected data
-  double simulated_cv;     // standard deviation of the finite estimates / truth
-  double simulated_cv_se;  // its Monte Carlo standard error
-  double relative_bias;    // (mean estimate - truth) / truth
-  double relative_rmse;    // root mean squared error / truth
-  double coverage;         // share of the finite estimates whose interval covers the truth
-  double failed;           // share of the replicates without a finite estimate
-  Verdict verdict;
+  double truth = 0;            // FI (FI^NPM2 for the product), FY or N
+  double analytic_cv = 0;      // of the expected data
+  double simulated_cv = 0;     // standard deviation of the finite estimates / truth
+  double simulated_cv_se = 0;  // its Monte Carlo standard error
+  double relative_bias = 0;    // (mean estimate - truth) / truth
+  double relative_rmse = 0;    // root mean squared error / truth
+  double coverage = 0;         // share of the finite estimates whose interval covers the truth
+  double failed = 0;           // share of the replicates without a finite estimate
+  double replicates = 0;       // the replicates the measures rest on
+  Verdict verdict = Verdict::Poor;
 };
 
 // The rows of a block: `expected` is the block of the expected data at the
@@ -104,14 +109,25 @@ struct CheckRow {
 std::vector<CheckRow> checkRows(const Design& design, const Block& expected, float N,
                                 const Tallies& tallies);
 
-// The verdict of a row's measures: ok when each lies within the ok limits,
-// poor when any lies beyond the poor limits or does not exist, caution
-// between (NoPopulation is the block's, not the measures').
+// The verdict of a row's measures, each judged by its Monte Carlo interval:
+// ok when every interval lies within the ok limits; poor when some interval
+// lies beyond the poor limits or its measure does not exist; caution when
+// the intervals settle on neither; unsure when the row's verdict depends on
+// where in an interval that straddles a limit the measure truly lies
+// (NoPopulation is the block's, not the measures').
 Verdict verdictOf(const CheckRow& row);
 
-// Why a row got its verdict: each measure outside the ok limits, as
-// "failed 2.3%; cv -31%; bias +6.1%; coverage 0.823", or "" for ok.
+// Why a row got its verdict: each measure whose interval reaches beyond the
+// ok limits, as "failed 2.3%; cv -31%; bias +6.1%; coverage 0.823", one
+// that straddles a limit followed by how many replicates would settle it,
+// "cv +9% unsure (about 8200 replicates would settle it)"; "" for ok.
 std::string verdictReasons(const CheckRow& row);
+
+// Whether a simulated CV meets its target: yes when its interval lies at
+// or below the target, no when above it, unsure when it straddles it.
+enum class TargetMet { Yes, No, Unsure };
+std::string_view targetMetName(TargetMet met);
+TargetMet targetMet(const CheckRow& row, double target);
 
 // The check of one block: `count` replicates from replicate 0, on `threads`
 // threads. False when cancelled; throws as simulateReplicates. `expected`

@@ -10,7 +10,20 @@ namespace {
 // study, and every count stays exact in a double.
 constexpr double kMostAnimals = 1e12;
 
+// Recruits above -kRecruitSlack * N are no fewer than none: the rounding of
+// N - FI * N - FY * NY where the design makes it exactly 0.
+constexpr double kRecruitSlack = 1e-9;
+
 bool isProbability(double x) { return x >= 0 && x <= 1; }
+
+// x >= 0 as a whole number whose mean is x: its whole part, and one more
+// with the chance of its fraction. A whole x draws no number.
+std::int64_t roundRandomly(Random& random, double x) {
+  const double whole = std::floor(x);
+  const double fraction = x - whole;
+  const auto n = static_cast<std::int64_t>(whole);
+  return fraction > 0 && random.uniform() < fraction ? n + 1 : n;
+}
 
 }  // namespace
 
@@ -39,8 +52,8 @@ std::string studyProblem(const Design& design, float N, float P) {
 Study planStudy(const Design& design, float N, float P) {
   const ParameterSet& par = design.par;
   Study s;
-  s.N = std::llround(static_cast<double>(N));
-  s.NY = design.twoAge() ? std::llround(static_cast<double>(N) * par.PRPNY) : 0;
+  s.N = static_cast<double>(N);
+  s.NY = design.twoAge() ? s.N * par.PRPNY : 0;
   s.P = static_cast<double>(P);
   s.PY = design.twoAge() ? par.PRPPC * s.P : 0;
   s.PS = design.ALLCAP ? s.P : par.PS;
@@ -51,12 +64,11 @@ Study planStudy(const Design& design, float N, float P) {
   for (std::int32_t t = 1; t <= s.NPER; ++t) {
     s.capture[t] = design.ALLCAP || t % design.NBET == 1 || design.NBET == 1;
   }
-  const auto Nd = static_cast<double>(s.N);
   for (std::int32_t t = 2; t <= s.NPER; ++t) {
-    const double young = s.capture[t - 1] ? static_cast<double>(s.NY) : 0;
-    const double B = std::round(Nd - s.FI * Nd - s.FY * young);
-    s.negative_recruitment = s.negative_recruitment || B < 0;
-    s.B[t] = B < 0 ? 0 : static_cast<std::int64_t>(B);
+    const double young = s.capture[t - 1] ? s.NY : 0;
+    const double B = s.N - s.FI * s.N - s.FY * young;
+    s.negative_recruitment = s.negative_recruitment || B < -kRecruitSlack * s.N;
+    s.B[t] = B > 0 ? B : 0;
   }
   return s;
 }
@@ -65,7 +77,7 @@ void drawStudy(const Study& s, Random& random, BlockData& data) {
   auto& [MA, MY, RA, RY, RRA, RRY, MJ, NSAMP, PSAMP] = data;
   // Marked animals alive and not seen since their release in period i.
   std::array<std::int64_t, kMaxPeriods + 1> adults{}, young{};
-  std::int64_t unmarked = s.N;
+  std::int64_t unmarked = roundRandomly(random, s.N);
   std::int64_t unmarked_young = 0;  // of the period before
   for (std::int32_t t = 1; t <= s.NPER; ++t) {
     if (t > 1) {
@@ -74,7 +86,7 @@ void drawStudy(const Study& s, Random& random, BlockData& data) {
         young[i] = drawBinomial(random, young[i], i == t - 1 ? s.FY : s.FI);
       }
       unmarked = drawBinomial(random, unmarked, s.FI) + drawBinomial(random, unmarked_young, s.FY) +
-                 s.B[t];
+                 roundRandomly(random, s.B[t]);
     }
     std::int64_t seen = 0;
     for (std::int32_t i = 1; i < t; ++i) {
@@ -92,8 +104,9 @@ void drawStudy(const Study& s, Random& random, BlockData& data) {
     if (s.capture[t]) {
       marked_adults = drawBinomial(random, unmarked, s.P);
       unmarked -= marked_adults;
-      marked_young = drawBinomial(random, s.NY, s.PY);
-      unmarked_young = s.NY - marked_young;
+      const std::int64_t young_present = roundRandomly(random, s.NY);
+      marked_young = drawBinomial(random, young_present, s.PY);
+      unmarked_young = young_present - marked_young;
     }
     NSAMP[t] = static_cast<double>(seen + (s.ALLCAP ? marked_adults : counted));
     PSAMP[t] = 1;

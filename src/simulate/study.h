@@ -1,20 +1,22 @@
 // The simulated study: one replicate of a block drawn animal group by animal
 // group, whose mean is the block's expected data.
 //
-// Whole animals: N adults and NY = N * PRPNY young, each rounded, the young
-// present at each capture period. In each period t: (t > 1) survival, each
-// marked animal not yet seen since its release with FI (FY in the interval
-// right after its release as young), each unmarked adult with FI, each
-// unmarked young of t - 1 with FY into an unmarked adult, and B(t) = N -
-// FI * N - FY * (young present at t - 1), rounded, unmarked recruits, so
-// that the adults number N on average; sighting, each marked animal alive
-// with PS (P in the all-capture design), counted in MA(i, t) or MY(i, t) by
-// its release; in the capture-resighting design each unmarked adult counted
-// with PS too; capture, in capture periods, of each unmarked adult with P
-// and each young with PY = PRPPC * P; releases, RA(t) the marked seen and
-// the adults newly marked, RY(t) the young newly marked. The adults sampled,
-// n(t), are the marked seen and the unmarked counted (or, in the
-// all-capture design, caught).
+// Whole animals, from the design's numbers by randomised rounding (the
+// whole part, and one more with the chance of the fraction), so that every
+// count has the design's number as its mean: N adults at the start, NY = N
+// * PRPNY young present at each capture period. In each period t: (t > 1)
+// survival, each marked animal not yet seen since its release with FI (FY
+// in the interval right after its release as young), each unmarked adult
+// with FI, each unmarked young of t - 1 with FY into an unmarked adult, and
+// B(t) = N - FI * N - FY * (young present at t - 1) unmarked recruits, so
+// that the adults number N on average in every period; sighting, each
+// marked animal alive with PS (P in the all-capture design), counted in
+// MA(i, t) or MY(i, t) by its release; in the capture-resighting design
+// each unmarked adult counted with PS too; capture, in capture periods, of
+// each unmarked adult with P and each young with PY = PRPPC * P; releases,
+// RA(t) the marked seen and the adults newly marked, RY(t) the young newly
+// marked. The adults sampled, n(t), are the marked seen and the unmarked
+// counted (or, in the all-capture design, caught).
 #pragma once
 
 #include <array>
@@ -27,13 +29,13 @@
 
 // What every replicate of a block shares.
 struct Study {
-  std::int64_t N = 0, NY = 0;  // whole animals
+  double N = 0, NY = 0;  // adults and young, as the design gives them
   double P = 0, PY = 0, PS = 0, FI = 0, FY = 0;
   bool ALLCAP = false;
   std::int32_t NPER = 0;
-  std::array<bool, kMaxPeriods + 1> capture{};    // capture periods
-  std::array<std::int64_t, kMaxPeriods + 1> B{};  // recruits joining at t >= 2
-  bool negative_recruitment = false;              // some B(t) below 0, taken as 0
+  std::array<bool, kMaxPeriods + 1> capture{};  // capture periods
+  std::array<double, kMaxPeriods + 1> B{};      // recruits joining at t >= 2, on average
+  bool negative_recruitment = false;            // some B(t) below 0, taken as 0
 };
 
 // What keeps `design` from being simulated at N and P, in words; empty when

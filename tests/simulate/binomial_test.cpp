@@ -16,7 +16,47 @@ double logProbability(std::int64_t n, double p, std::int64_t k) {
          (nd - kd) * std::log1p(-p);
 }
 
+// log P(X = y) / P(X = m), in long double.
+long double exactLogRatio(std::int64_t n, double p, std::int64_t m, std::int64_t y) {
+  const auto nd = static_cast<long double>(n);
+  const auto md = static_cast<long double>(m);
+  const auto yd = static_cast<long double>(y);
+  return std::lgamma(md + 1) + std::lgamma(nd - md + 1) - std::lgamma(yd + 1) -
+         std::lgamma(nd - yd + 1) +
+         (yd - md) *
+             (std::log(static_cast<long double>(p)) - std::log1p(-static_cast<long double>(p)));
+}
+
 }  // namespace
+
+// The rejection method's final test is the log ratio of the probabilities
+// by Stirling's series: equal to the exact ratio wherever the method takes
+// it (the mode m = floor((n + 1) p), y more than 20 from it and less than
+// npq / 2 - 1).
+TEST(Binomial, StirlingRatioIsTheExactRatio) {
+  struct Case {
+    std::int64_t n;
+    double p;
+    std::int64_t y;
+  };
+  const Case cases[] = {
+      {200, 0.45, 68},         {200, 0.45, 111},         {1000, 0.3, 250},
+      {1000, 0.3, 321},        {1000, 0.3, 400},         {5000, 0.013, 90},
+      {100000, 0.5, 45000},    {100000, 0.5, 50300},     {100000, 0.5, 56000},
+      {10000000, 0.01, 60000}, {10000000, 0.01, 149000}, {10000000, 0.25, 2480000},
+      {123456, 0.0123, 1400},  {99999, 0.4999, 48000},
+  };
+  for (const Case& c : cases) {
+    const auto m = static_cast<std::int64_t>(std::floor(static_cast<double>(c.n + 1) * c.p));
+    const double npq = static_cast<double>(c.n) * c.p * (1 - c.p);
+    const auto k = static_cast<double>(std::llabs(c.y - m));
+    SCOPED_TRACE(::testing::Message() << "n " << c.n << ", p " << c.p << ", y " << c.y);
+    ASSERT_TRUE(k > 20 && k < npq / 2 - 1);
+    const long double exact = exactLogRatio(c.n, c.p, m, c.y);
+    EXPECT_LE(std::fabs(logRatioToMode(c.n, c.p, m, c.y) - exact), 1e-9 * std::fabs(exact))
+        << static_cast<double>(exact);
+  }
+}
 
 // Frequencies of many draws against the exact probabilities, for means on
 // both sides of the switch from inversion to rejection and for p on both
@@ -34,7 +74,7 @@ TEST(Binomial, FrequenciesFollowTheExactProbabilities) {
   constexpr int kDraws = 200000;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "n " << c.n << ", p " << c.p);
-    Random random(7, static_cast<float>(c.n), static_cast<float>(c.p), 1);
+    Random random(7, static_cast<float>(c.n), 1);
     std::vector<double> count(static_cast<std::size_t>(c.n) + 1);
     for (int d = 0; d < kDraws; ++d) {
       const std::int64_t x = drawBinomial(random, c.n, c.p);
@@ -60,7 +100,7 @@ TEST(Binomial, FrequenciesFollowTheExactProbabilities) {
 }
 
 TEST(Binomial, EdgesAreExact) {
-  Random random(1, 1, 1, 1);
+  Random random(1, 1, 1);
   for (std::int64_t n : {0, 1, 17, 1000000}) {
     EXPECT_EQ(drawBinomial(random, n, 0), 0);
     EXPECT_EQ(drawBinomial(random, n, 1), n);
@@ -69,9 +109,9 @@ TEST(Binomial, EdgesAreExact) {
 }
 
 // The same stream gives the same draws: the numbers depend on the seed, the
-// block's grid values and the replicate alone.
+// population size and the replicate alone.
 TEST(Binomial, SameStreamSameDraws) {
-  Random a(42, 100, 0.5f, 9), b(42, 100, 0.5f, 9), other(42, 100, 0.5f, 10);
+  Random a(42, 100, 9), b(42, 100, 9), other(42, 100, 10);
   bool differs = false;
   for (int d = 0; d < 100; ++d) {
     const std::int64_t x = drawBinomial(a, 1000, 0.37);
@@ -79,4 +119,31 @@ TEST(Binomial, SameStreamSameDraws) {
     differs = differs || x != drawBinomial(other, 1000, 0.37);
   }
   EXPECT_TRUE(differs);
+}
+
+// Known answers: the first numbers of one replicate's stream, and draws on
+// both branches (inversion for means below 30, rejection above) and both
+// sides of p = 1/2. A change here is a change of every simulated number.
+TEST(Binomial, KnownAnswers) {
+  Random uniform(1, 1000, 0);
+  for (const double u :
+       {0x1.a4c51b4aa1024p-3, 0x1.8293554ed580ap-1, 0x1.2231ca9e21a24p-2, 0x1.8e6cdf1d817e5p-1}) {
+    EXPECT_EQ(uniform.uniform(), u);
+  }
+  struct Case {
+    std::int64_t n;
+    double p;
+    std::int64_t draws[5];
+  };
+  const Case cases[] = {
+      {20, 0.3, {5, 6, 8, 5, 4}},
+      {15, 0.9, {12, 13, 15, 10, 15}},
+      {1000, 0.4, {401, 397, 403, 373, 380}},
+      {1000, 0.93, {928, 924, 939, 934, 939}},
+      {100000, 0.02, {2002, 1977, 2028, 2075, 2045}},
+  };
+  Random random(20261213, 500, 7);  // one stream through all the cases
+  for (const Case& c : cases) {
+    for (const std::int64_t x : c.draws) EXPECT_EQ(drawBinomial(random, c.n, c.p), x) << c.n;
+  }
 }

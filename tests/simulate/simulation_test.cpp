@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "../model/block_fixture.h"
 #include "simulate/study.h"
@@ -118,6 +119,31 @@ TEST(Simulation, LargeStudyMatchesTheAnalyticCVs) {
   }
 }
 
+// A population whose recruits are not whole (N = 55: 5.5 a period) is
+// estimated as free of bias as the same design with whole recruits (N =
+// 50): the bias of every population-size row lies within 4 Monte Carlo
+// standard errors of the whole design's.
+TEST(Simulation, FractionalRecruitsBringNoBias) {
+  auto bias = [](float N) {
+    const auto design = designOf(TestDesign{15, 1, 0.9, 0.9, 0, 0, 1, N});
+    const auto expected = expectedBlock(*design, N, 0.9f);
+    std::vector<CheckRow> rows =
+        checkRows(*design, *expected, N, run(*design, N, 0.9f, 0, 4000, 2));
+    std::erase_if(
+        rows, [](const CheckRow& row) { return row.cell.estimate != Estimate::PopulationSize; });
+    return rows;
+  };
+  const std::vector<CheckRow> fractional = bias(55), whole = bias(50);
+  ASSERT_EQ(fractional.size(), whole.size());
+  for (std::size_t k = 0; k < whole.size(); ++k) {
+    SCOPED_TRACE(::testing::Message() << "period " << whole[k].cell.period);
+    const double error =
+        std::hypot(fractional[k].simulated_cv, whole[k].simulated_cv) / std::sqrt(4000.0);
+    EXPECT_LE(std::fabs(fractional[k].relative_bias),
+              std::fabs(whole[k].relative_bias) + 4 * error);
+  }
+}
+
 // A small study: the analytic CV of the population size is far too
 // optimistic, and the rows say so.
 TEST(Simulation, SmallStudyIsFlagged) {
@@ -133,41 +159,79 @@ TEST(Simulation, SmallStudyIsFlagged) {
   EXPECT_NE(verdictReasons(population_mean), "");
 }
 
+// The measures of a row judged with so many replicates that their intervals
+// are points, then with few, where an interval that straddles a limit makes
+// the row unsure and says how many replicates would settle it.
 TEST(Simulation, VerdictsFollowTheLimits) {
   struct Case {
-    double failed, simulated_cv, bias, coverage;
+    double failed, simulated_cv, simulated_cv_se, bias, coverage, replicates;
     Verdict verdict;
     const char* reasons;
   };
+  constexpr double kMany = 1e12;
   // The analytic CV is 0.1 throughout.
   const Case cases[] = {
-      {0, 0.1, 0, 0.95, Verdict::Ok, ""},
-      {0.01, 0.11, 0.05, 0.90, Verdict::Ok, ""},
-      {0.02, 0.1, 0, 0.95, Verdict::Caution, "failed 2.0%"},
-      {0, 0.12, 0, 0.95, Verdict::Caution, "cv +20%"},
-      {0, 0.1, -0.07, 0.88, Verdict::Caution, "bias -7.0%; coverage 0.880"},
-      {0.06, 0.1, 0, 0.95, Verdict::Poor, "failed 6.0%"},
-      {0, 0.13, 0, 0.95, Verdict::Poor, "cv +30%"},
-      {0, 0.07, 0, 0.95, Verdict::Poor, "cv -30%"},
-      {0, 0.1, 0.11, 0.95, Verdict::Poor, "bias +11.0%"},
-      {0, 0.1, 0, 0.80, Verdict::Poor, "coverage 0.800"},
-      {1, NAN, NAN, NAN, Verdict::Poor, "failed 100.0%; cv NA; bias NA; coverage NA"},
+      {0, 0.1, 0, 0, 0.95, kMany, Verdict::Ok, ""},
+      {0.0099, 0.11, 0, 0.0499, 0.901, kMany, Verdict::Ok, ""},
+      {0.02, 0.1, 0, 0, 0.95, kMany, Verdict::Caution, "failed 2.0%"},
+      {0, 0.12, 0, 0, 0.95, kMany, Verdict::Caution, "cv +20%"},
+      {0, 0.1, 0, -0.07, 0.88, kMany, Verdict::Caution, "bias -7.0%; coverage 0.880"},
+      {0.06, 0.1, 0, 0, 0.95, kMany, Verdict::Poor, "failed 6.0%"},
+      {0, 0.13, 0, 0, 0.95, kMany, Verdict::Poor, "cv +30%"},
+      {0, 0.07, 0, 0, 0.95, kMany, Verdict::Poor, "cv -30%"},
+      {0, 0.1, 0, 0.11, 0.95, kMany, Verdict::Poor, "bias +11.0%"},
+      {0, 0.1, 0, 0, 0.80, kMany, Verdict::Poor, "coverage 0.800"},
+      {1, NAN, NAN, NAN, NAN, kMany, Verdict::Poor, "failed 100.0%; cv NA; bias NA; coverage NA"},
+      // CV +9 % with a standard error of 2 %: the interval +5..+13 %
+      // straddles the ok limit of 10 %, which 400 * (0.04 / 0.01)^2 = 6400
+      // replicates would narrow it off.
+      {0, 0.109, 0.002, 0, 0.95, 400, Verdict::Unsure,
+       "cv +9% unsure (about 6400 replicates would settle it)"},
+      // A CV certainly beyond the ok limit and possibly beyond the poor one.
+      {0, 0.13, 0.004, 0, 0.95, 400, Verdict::Unsure,
+       "cv +30% unsure (about 1100 replicates would settle it)"},
+      // Unsure between ok and caution, but another measure is certainly
+      // caution: the row is caution.
+      {0.03, 0.109, 0.002, 0, 0.95, 1e6, Verdict::Caution,
+       "failed 3.0%; cv +9% unsure (about 16000000 replicates would settle it)"},
+      // A measure that certainly makes the row poor settles it.
+      {0, 0.109, 0.002, 0, 0.5, 400, Verdict::Poor,
+       "cv +9% unsure (about 6400 replicates would settle it); coverage 0.500"},
+      // No failure seen in 200 replicates: the interval is the point 0.
+      {0, 0.1, 0.0001, 0, 0.95, 200, Verdict::Ok, ""},
   };
   for (const Case& c : cases) {
-    // A tally of one cell per row, made to give the case's measures.
-    CheckRow row{{Estimate::AdultSurvival, 1},
-                 1,
-                 0.1,
-                 c.simulated_cv,
-                 0,
-                 c.bias,
-                 0,
-                 c.coverage,
-                 c.failed,
-                 Verdict::Ok};
+    CheckRow row;
+    row.cell = {Estimate::AdultSurvival, 1};
+    row.truth = 1;
+    row.analytic_cv = 0.1;
+    row.simulated_cv = c.simulated_cv;
+    row.simulated_cv_se = c.simulated_cv_se;
+    row.relative_bias = c.bias;
+    row.coverage = c.coverage;
+    row.failed = c.failed;
+    row.replicates = c.replicates;
     SCOPED_TRACE(c.reasons);
     EXPECT_EQ(verdictOf(row), c.verdict);
     row.verdict = verdictOf(row);
     EXPECT_EQ(verdictReasons(row), c.reasons);
+  }
+}
+
+TEST(Simulation, TargetMetByTheInterval) {
+  struct Case {
+    double cv, se, target;
+    TargetMet met;
+  };
+  const Case cases[] = {
+      {0.08, 0.005, 0.1, TargetMet::Yes},     {0.09, 0.005, 0.1, TargetMet::Yes},
+      {0.095, 0.005, 0.1, TargetMet::Unsure}, {0.105, 0.005, 0.1, TargetMet::Unsure},
+      {0.111, 0.005, 0.1, TargetMet::No},     {NAN, NAN, 0.1, TargetMet::No},
+  };
+  for (const Case& c : cases) {
+    CheckRow row;
+    row.simulated_cv = c.cv;
+    row.simulated_cv_se = c.se;
+    EXPECT_EQ(targetMet(row, c.target), c.met) << c.cv;
   }
 }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "../model/block_fixture.h"
 #include "model/block.h"
@@ -35,15 +37,15 @@ struct DataSums {
   }
 };
 
-// The mean of `reps` values lies within 5 Monte Carlo standard errors of
-// `expected` (exactly on it where every replicate drew the same value).
-::testing::AssertionResult withinFiveErrors(double sum, double sum_of_squares, double reps,
-                                            double expected) {
+// The mean of `reps` values lies within `errors` Monte Carlo standard errors
+// of `expected` (exactly on it where every replicate drew the same value).
+::testing::AssertionResult withinErrors(double errors, double sum, double sum_of_squares,
+                                        double reps, double expected) {
   const double mean = sum / reps;
   const double variance = std::max(sum_of_squares / reps - mean * mean, 0.0) * reps / (reps - 1);
   const double error = std::sqrt(variance / reps);
   const double slack = 1e-9 * std::max(1.0, std::fabs(expected));
-  if (std::fabs(mean - expected) <= 5 * error + slack) return ::testing::AssertionSuccess();
+  if (std::fabs(mean - expected) <= errors * error + slack) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "mean " << mean << " expected " << expected << " ("
                                        << (mean - expected) / error << " errors)";
 }
@@ -78,7 +80,7 @@ TEST(SimulatedStudy, MeanIsTheExpectedData) {
     const auto data = std::make_unique<BlockData>();
     const auto sums = std::make_unique<DataSums>();
     for (int r = 0; r < kReps; ++r) {
-      Random random(20261212, c.design.N, c.P, static_cast<std::uint64_t>(r));
+      Random random(20261212, c.design.N, static_cast<std::uint64_t>(r));
       drawStudy(study, random, *data);
       sums->add(*data, c.design.NPER);
     }
@@ -87,17 +89,90 @@ TEST(SimulatedStudy, MeanIsTheExpectedData) {
     const BlockData& e = *expected;
     for (std::int32_t i = 1; i <= c.design.NPER; ++i) {
       for (std::int32_t j = i + 1; j <= c.design.NPER; ++j) {
-        EXPECT_TRUE(withinFiveErrors(s.MA[i][j], s2.MA[i][j], kReps, e.MA[i][j])) << i << "," << j;
-        EXPECT_TRUE(withinFiveErrors(s.MY[i][j], s2.MY[i][j], kReps, e.MY[i][j])) << i << "," << j;
+        EXPECT_TRUE(withinErrors(5, s.MA[i][j], s2.MA[i][j], kReps, e.MA[i][j])) << i << "," << j;
+        EXPECT_TRUE(withinErrors(5, s.MY[i][j], s2.MY[i][j], kReps, e.MY[i][j])) << i << "," << j;
       }
-      EXPECT_TRUE(withinFiveErrors(s.RA[i], s2.RA[i], kReps, e.RA[i])) << "RA " << i;
-      EXPECT_TRUE(withinFiveErrors(s.RY[i], s2.RY[i], kReps, e.RY[i])) << "RY " << i;
-      EXPECT_TRUE(withinFiveErrors(s.RRA[i], s2.RRA[i], kReps, e.RRA[i])) << "RRA " << i;
-      EXPECT_TRUE(withinFiveErrors(s.RRY[i], s2.RRY[i], kReps, e.RRY[i])) << "RRY " << i;
-      EXPECT_TRUE(withinFiveErrors(s.MJ[i], s2.MJ[i], kReps, e.MJ[i])) << "MJ " << i;
+      EXPECT_TRUE(withinErrors(5, s.RA[i], s2.RA[i], kReps, e.RA[i])) << "RA " << i;
+      EXPECT_TRUE(withinErrors(5, s.RY[i], s2.RY[i], kReps, e.RY[i])) << "RY " << i;
+      EXPECT_TRUE(withinErrors(5, s.RRA[i], s2.RRA[i], kReps, e.RRA[i])) << "RRA " << i;
+      EXPECT_TRUE(withinErrors(5, s.RRY[i], s2.RRY[i], kReps, e.RRY[i])) << "RRY " << i;
+      EXPECT_TRUE(withinErrors(5, s.MJ[i], s2.MJ[i], kReps, e.MJ[i])) << "MJ " << i;
       // The adults sampled, PS * N of the expected data.
-      EXPECT_TRUE(withinFiveErrors(s.NSAMP[i], s2.NSAMP[i], kReps, e.PSAMP[i] * e.NSAMP[i]))
+      EXPECT_TRUE(withinErrors(5, s.NSAMP[i], s2.NSAMP[i], kReps, e.PSAMP[i] * e.NSAMP[i]))
           << "n " << i;
+    }
+  }
+}
+
+// Where N, N * PRPNY and the recruits N - FI * N - FY * N * PRPNY are not
+// whole, the simulated adults still number N on average in every period.
+// With every animal seen (PS = 1, or P = 1 in the all-capture design) the
+// adults sampled are the adults alive.
+TEST(SimulatedStudy, AdultsNumberNInEveryPeriod) {
+  struct Case {
+    const char* name;
+    TestDesign design;
+    float P;
+  };
+  const Case cases[] = {
+      {"one-age resighting", {15, 1, 0.9, 1, 0, 0, 1, 55}, 0.9f},
+      {"two-age resighting", {8, 1, 0.8, 1, 0.3, 0.5, 1, 101.3f}, 0.3f},
+      {"two-age resighting, NBET 3", {9, 3, 0.7, 1, 0.45, 0.6, 0.8, 64.5f}, 0.4f},
+      {"one-age all-capture", {6, 0, 0.75, 0, 0, 0, 1, 77.7f}, 1},
+      {"two-age all-capture", {7, 0, 0.8, 0, 0.3, 0.5, 0.5, 60.6f}, 1},
+  };
+  constexpr int kReps = 20000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto design = designOf(c.design);
+    ASSERT_EQ(studyProblem(*design, c.design.N, c.P), "");
+    const Study study = planStudy(*design, c.design.N, c.P);
+    ASSERT_FALSE(study.negative_recruitment);
+    const auto data = std::make_unique<BlockData>();
+    const auto sums = std::make_unique<DataSums>();
+    for (int r = 0; r < kReps; ++r) {
+      Random random(5, c.design.N, static_cast<std::uint64_t>(r));
+      drawStudy(study, random, *data);
+      sums->add(*data, c.design.NPER);
+    }
+    for (std::int32_t t = 1; t <= c.design.NPER; ++t) {
+      EXPECT_TRUE(
+          withinErrors(4, sums->sum.NSAMP[t], sums->sum_of_squares.NSAMP[t], kReps, c.design.N))
+          << "period " << t;
+    }
+  }
+}
+
+// Known answers: one replicate of a small two-age study whose N, N * PRPNY
+// and recruits are not whole, as releases, sightings and every M(i, j)
+// (adults/young). A change here is a change of every simulated number.
+TEST(SimulatedStudy, KnownReplicate) {
+  const auto design = designOf(TestDesign{5, 1, 0.8, 0.5, 0.3, 0.5, 1, 100.5f});
+  const Study study = planStudy(*design, 100.5f, 0.3f);
+  const auto data = std::make_unique<BlockData>();
+  Random random(7, 100.5f, 3);
+  drawStudy(study, random, *data);
+  struct Period {
+    double RA, RY, MJ, n;
+    std::vector<std::pair<double, double>> M;  // (MA, MY) for j = i + 1 .. NPER
+  };
+  const Period expected[] = {
+      {24, 10, 0, 50, {{9, 1}, {4, 1}, {0, 0}, {1, 0}}},
+      {28, 8, 10, 49, {{10, 2}, {5, 0}, {2, 0}}},
+      {30, 9, 17, 54, {{11, 3}, {4, 1}}},
+      {37, 5, 19, 55, {{15, 0}}},
+      {42, 6, 23, 49, {}},
+  };
+  for (std::int32_t i = 1; i <= 5; ++i) {
+    const Period& e = expected[i - 1];
+    SCOPED_TRACE(::testing::Message() << "period " << i);
+    EXPECT_EQ(data->RA[i], e.RA);
+    EXPECT_EQ(data->RY[i], e.RY);
+    EXPECT_EQ(data->MJ[i], e.MJ);
+    EXPECT_EQ(data->NSAMP[i], e.n);
+    for (std::int32_t j = i + 1; j <= 5; ++j) {
+      EXPECT_EQ(data->MA[i][j], e.M[static_cast<std::size_t>(j - i - 1)].first) << j;
+      EXPECT_EQ(data->MY[i][j], e.M[static_cast<std::size_t>(j - i - 1)].second) << j;
     }
   }
 }
