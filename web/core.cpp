@@ -1,10 +1,12 @@
 // The browser's entry to the programs: each call runs belrovin or
 // belrovin-plan on a text, as the console programs run on standard input,
-// and keeps what they write for the page to read. Files (the chart) live in
-// the module's memory file system.
+// and keeps what they write for the page to read. Texts come and go as bytes
+// with their length (NULs included), in the module's heap. Files (the
+// chart) live in the module's memory file system.
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,22 +32,24 @@ EM_JS(void, tellProgress, (double done, double total), {
 
 extern "C" {
 
-// belrovin on `input`; its exit status.
-EMSCRIPTEN_KEEPALIVE int runReport(const char* input) {
-  std::istringstream in(input);
+// belrovin on the `size` bytes at `input`; its exit status.
+EMSCRIPTEN_KEEPALIVE int runReport(const char* input, std::size_t size) {
+  std::istringstream in(std::string(input, size));
   std::ostringstream out, err;
   const int status = runBelrovin(in, out, err);
   keep(out, err);
   return status;
 }
 
-// belrovin-plan with `arguments` (one to a line) on `input`; its exit status.
-// Files it writes are readable as a console process's would be (the module's
-// own file mask would leave the chart without permissions).
-EMSCRIPTEN_KEEPALIVE int runPlanner(const char* arguments, const char* input) {
+// belrovin-plan with the arguments in `arguments` (one to a line) on
+// `input`; its exit status. Files it writes are readable as a console
+// process's would be (the module's own file mask would leave the chart
+// without permissions).
+EMSCRIPTEN_KEEPALIVE int runPlanner(const char* arguments, std::size_t arguments_size,
+                                    const char* input, std::size_t input_size) {
   umask(022);
   std::vector<std::string> words = {"belrovin-plan"};
-  std::istringstream lines(arguments);
+  std::istringstream lines(std::string(arguments, arguments_size));
   for (std::string line; std::getline(lines, line);) words.push_back(line);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -54,7 +58,7 @@ EMSCRIPTEN_KEEPALIVE int runPlanner(const char* arguments, const char* input) {
   environment.on_progress = [](void*, std::int64_t done, std::int64_t total) {
     tellProgress(static_cast<double>(done), static_cast<double>(total));
   };
-  std::istringstream in(input);
+  std::istringstream in(std::string(input, input_size));
   std::ostringstream out, err;
   const int status =
       runPlan(static_cast<int>(words.size()), argv.data(), in, out, err, environment);
@@ -62,8 +66,11 @@ EMSCRIPTEN_KEEPALIVE int runPlanner(const char* arguments, const char* input) {
   return status;
 }
 
-// What the last run wrote to standard output and standard error.
-EMSCRIPTEN_KEEPALIVE const char* lastOutput() { return out_text.c_str(); }
-EMSCRIPTEN_KEEPALIVE const char* lastErrors() { return err_text.c_str(); }
+// What the last run wrote to standard output and standard error, and its
+// length in bytes.
+EMSCRIPTEN_KEEPALIVE const char* lastOutput() { return out_text.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t lastOutputSize() { return out_text.size(); }
+EMSCRIPTEN_KEEPALIVE const char* lastErrors() { return err_text.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t lastErrorsSize() { return err_text.size(); }
 
 }  // extern "C"

@@ -10,22 +10,6 @@ const started = createBelrovin().then((module) => {
   core = module;
 });
 
-function take(status) {
-  return {
-    status,
-    out: core.UTF8ToString(core._lastOutput()),
-    err: core.UTF8ToString(core._lastErrors()),
-  };
-}
-
-function plan(args, input) {
-  return take(core.ccall('runPlanner', 'number', ['string', 'string'], [args.join('\n'), input]));
-}
-
-function report(input) {
-  return take(core.ccall('runReport', 'number', ['string'], [input]));
-}
-
 // The chart the last run wrote, or '' (the file is removed, so that a run
 // that writes none leaves none).
 function takeChart(path) {
@@ -104,7 +88,7 @@ let pages = [];
 
 function answerDesign({ id, input, targets, view: wanted, page }) {
   const begun = performance.now();
-  const csv = plan([], input);
+  const csv = core.plan([], input);
   if (csv.status === 2) {
     table = [];
     return { type: 'design', id, status: 2, err: csv.err };
@@ -113,14 +97,14 @@ function answerDesign({ id, input, targets, view: wanted, page }) {
   let target = { status: 0, out: '', err: '' };
   let svg = '';
   if (targets) {
-    target = plan(['--svg', 'chart.svg', `--target=${targets}`], input);
+    target = core.plan(['--svg', 'chart.svg', `--target=${targets}`], input);
     svg = takeChart('chart.svg');
   }
   if (!targets || target.status === 2) {
-    plan(['--svg', 'chart.svg'], input);
+    core.plan(['--svg', 'chart.svg'], input);
     svg = takeChart('chart.svg');
   }
-  const printed = report(input);
+  const printed = core.report(input);
   pages = reportPages(printed.out);
   const shown = Math.max(1, Math.min(page, pages.length - 1));
   return {
@@ -148,7 +132,7 @@ function simulate({ input, reps, seed }) {
       postMessage({ type: 'progress', done, total });
     }
   };
-  const result = plan(['--simulate', reps, '--seed', seed, '--svg', 'check.svg'], input);
+  const result = core.plan(['--simulate', reps, '--seed', seed, '--svg', 'check.svg'], input);
   delete core.onProgress;
   return { type: 'simulated', ...result, svg: takeChart('check.svg') };
 }
