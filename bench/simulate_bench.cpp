@@ -1,8 +1,10 @@
 // Speed of the simulation check: replicates per second of the two-age
 // resighting example (10 periods) at N = 1000, P = 0.5 on 1 and 2 threads,
 // the speed-up, and the time per replicate of a 36-period design. Counts
-// the allocations of runs of 1000 and 100000 replicates, which must be the
-// same: a replicate allocates nothing. Run by hand: build/release/simulate_bench
+// the allocations of runs: a replicate allocates nothing (runs of 1000 and
+// of a whole round allocate the same), and a round of 65,536 replicates
+// a few (its tallies, its helper threads). Run by hand:
+// build/release/simulate_bench
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -101,16 +103,23 @@ int main(int argc, char** argv) {
             << "36 periods, 1 thread: " << long_time * 1e9 / static_cast<double>(kLongReplicates)
             << " ns per replicate\n";
 
-  bool constant = true;
+  // Per round at most: the round's tallies, and each helper thread with
+  // its scratch and the thread's own state.
+  constexpr std::int64_t kMostPerRound = 8;
+  bool bounded = true;
   for (int threads : {1, 2}) {
     const std::int64_t few = allocationsOf(*design, 1000, threads);
-    const std::int64_t many = allocationsOf(*design, 100'000, threads);
+    const std::int64_t round = allocationsOf(*design, kRoundReplicates, threads);
+    const std::int64_t rounds = allocationsOf(*design, 4 * kRoundReplicates, threads);
+    const std::int64_t per_round = (rounds - round) / 3;
     std::cout << "allocations, " << threads << " thread(s): " << few << " for 1000 replicates, "
-              << many << " for 100000\n";
-    constant = constant && many == few;
+              << round << " for a round of " << kRoundReplicates << ", " << rounds
+              << " for four rounds (" << per_round << " a round)\n";
+    bounded = bounded && few == round && rounds - round <= 3 * kMostPerRound;
   }
-  if (!constant) {
-    std::cerr << "the allocations grow with the replicates\n";
+  if (!bounded) {
+    std::cerr << "allocations grow with the replicates of a round, or by more than "
+              << kMostPerRound << " a round\n";
     return 1;
   }
 }
