@@ -33,8 +33,8 @@ plot.belrovin_design <- function(x, target = NULL, ...) {
   for (estimate in shown) {
     rows <- means[means$estimate == estimate & drawn, ]
     limit <- if (keys[[estimate]] %in% names(target)) target[[keys[[estimate]]]] else NA
-    cv_range <- range(c(rows$value, limit), na.rm = TRUE)
-    if (nrow(rows) == 0 && is.na(limit)) cv_range <- c(0.01, 1)
+    values <- c(rows$value, limit[!is.na(limit)])
+    cv_range <- if (length(values) > 0) range(values) else c(0.01, 1)
     what <- if (estimate == "adult_survival" && x$par$mean == 1) "product" else "mean"
     panel <- list(x = range(table$P, finite = TRUE), y = cv_range, type = "n", log = "y",
                   xlab = "capture probability P", ylab = sprintf("CV of the %s (log scale)", what),

@@ -10,8 +10,14 @@ cv_table <- function(design) {
 }
 
 # Single-precision values as the double that R reads from their shortest
-# text, the text belrovin-plan writes: 0.3, not 0.300000011920929.
-as_written <- function(x) as.numeric(.csv_text(x, TRUE))
+# text, the text belrovin-plan writes: 0.3, not 0.300000011920929; NA where
+# not finite.
+as_written <- function(x) {
+  text <- .csv_text(x, TRUE)
+  written <- rep(NA_real_, length(text))
+  written[text != "NA"] <- as.numeric(text[text != "NA"])
+  written
+}
 
 as.data.frame.belrovin_design <- function(x, row.names = NULL, optional = FALSE, ...) {
   table <- cv_table(x)
@@ -19,16 +25,17 @@ as.data.frame.belrovin_design <- function(x, row.names = NULL, optional = FALSE,
   table
 }
 
+# Any design that reaches a function of the package, checked as the bridge
+# checks it before running it, so that an object altered by hand is refused
+# in the package's words before anything uses it.
 check_design <- function(design) {
   if (!inherits(design, "belrovin_design")) {
     stop("`design` must be a design made by belrovin_design() or belrovin_read()", call. = FALSE)
   }
-  parts <- c("par", "n", "p")
-  if (!is.list(design) || !all(parts %in% names(design)) || !is.list(design$par) ||
-      is.null(names(design$par))) {
-    stop("`design` is empty or damaged (it needs a named list `par` and the vectors `n` and `p`): ",
-         "make designs with belrovin_design() or belrovin_read()", call. = FALSE)
-  }
+  tryCatch(.check_design(design), error = function(e) {
+    stop("`design` is empty or damaged: ", conditionMessage(e),
+         "; make designs with belrovin_design() or belrovin_read()", call. = FALSE)
+  })
 }
 
 # The all-capture design expects more marked animals in a period than it

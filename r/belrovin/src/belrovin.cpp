@@ -61,18 +61,23 @@ std::string lowerCase(std::string_view name) {
   return lower;
 }
 
+// `x` as a list, which it must be; `what` names it.
+Rcpp::List namedList(SEXP x, const std::string& what) {
+  if (TYPEOF(x) != VECSXP) Rcpp::stop("%s is not a list", what);
+  return Rcpp::List(x);
+}
+
 // Element `name` of `list`, which must hold it; `where` names the list.
 SEXP element(const Rcpp::List& list, const std::string& name, const std::string& where) {
   if (Rf_isNull(Rf_getAttrib(list, R_NamesSymbol)) || !list.containsElementNamed(name.c_str())) {
-    Rcpp::stop("the design has no `%s%s`: make designs with belrovin_design() or belrovin_read()",
-               where, name);
+    Rcpp::stop("the design has no `%s%s`", where, name);
   }
   return list[name];
 }
 
 // A numeric vector of `size` values (any size when -1), none of them NA.
 Rcpp::NumericVector numbers(SEXP x, R_xlen_t size, const std::string& what) {
-  const bool numeric = TYPEOF(x) == REALSXP || TYPEOF(x) == INTSXP;
+  const bool numeric = (TYPEOF(x) == REALSXP || TYPEOF(x) == INTSXP) && !Rf_isFactor(x);
   if (!numeric || Rf_isMatrix(x) || (size >= 0 && Rf_xlength(x) != size) ||
       (size < 0 && Rf_xlength(x) == 0)) {
     if (size < 0) Rcpp::stop("`%s` must be a numeric vector of at least one value", what);
@@ -166,8 +171,9 @@ struct CheckedDesign {
   std::vector<float> n, p;
 };
 
-CheckedDesign checked(const Rcpp::List& object) {
-  const ParameterSet par = parameters(element(object, "par", ""));
+CheckedDesign checked(SEXP x) {
+  const Rcpp::List object = namedList(x, "the design");
+  const ParameterSet par = parameters(namedList(element(object, "par", ""), "`par`"));
   const auto collected =
       std::make_unique<CollectedData>(collectedData(element(object, "collected", "")));
   std::string problem;
@@ -203,6 +209,11 @@ Rcpp::List modelCheck(const Block& block) {
 
 }  // namespace
 
+// Stops, saying why, where the design object cannot be run as it is; the
+// same check as every function of a design.
+// [[Rcpp::export(.check_design)]]
+void checkDesign(SEXP design) { checked(design); }
+
 // [[Rcpp::export(.single)]]
 Rcpp::NumericVector singlePrecision(Rcpp::NumericVector x) {
   Rcpp::NumericVector rounded(x.size());
@@ -229,7 +240,7 @@ Rcpp::CharacterVector csvTexts(Rcpp::NumericVector x, bool single) {
 // N and P are the single-precision values; `period` is the text of the
 // table ("mean", "product" or the number).
 // [[Rcpp::export(.cv_table)]]
-Rcpp::List cvTable(Rcpp::List design) {
+Rcpp::List cvTable(SEXP design) {
   const CheckedDesign d = checked(design);
   std::vector<double> N, P, value, min_MJ;
   std::vector<std::string> estimate, period;
@@ -267,7 +278,7 @@ Rcpp::List cvTable(Rcpp::List design) {
 // and the CVs there (NA where that block fails the model check). N, P and
 // adults_caught are single-precision values; the scan polls for interrupts.
 // [[Rcpp::export(.target_scan)]]
-Rcpp::List targetScan(Rcpp::List design, Rcpp::NumericVector limits) {
+Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits) {
   const CheckedDesign d = checked(design);
   if (limits.size() != static_cast<R_xlen_t>(kEstimates.size())) {
     Rcpp::stop("one limit for each estimate, NA where none");
@@ -422,7 +433,7 @@ void watchRun(void* context, std::int64_t done) {
 // and P of a block that fails the marked-versus-released check; nothing is
 // simulated then.
 // [[Rcpp::export(.simulate_cv)]]
-Rcpp::List simulateCV(Rcpp::List design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP threads,
+Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP threads,
                       SEXP progress) {
   const CheckedDesign d = checked(design);
   const bool none = TYPEOF(N) == REALSXP && Rf_xlength(N) == 0;

@@ -124,24 +124,78 @@ test_that("a design altered by hand is refused, never run in a shape the model c
     list(c("par", "prppc"), TRUE, "`par$prppc` must be a numeric vector"),
     list(c("par", "mean"), 0.5, "`par$mean` must be a whole number"),
     list(c("par", "prt"), numeric(), "`par$prt` must be a numeric vector of 1 values"),
-    list("par", NULL, "`design` is empty or damaged"),
+    list("par", NULL, "the design has no `par`"),
     list("n", "100", "`n` must be a numeric vector of at least one value"),
     list("n", numeric(), "`n` must be a numeric vector of at least one value"),
     list("p", c(0.3, NA), "`p` holds an NA"),
     list(c("collected", "adult_releases"), as.numeric(1:200),
-         "200 periods of previously collected data: the limit is 0 to 36"),
+         "`collected`: 200 periods of previously collected data: the limit is 0 to 36"),
     list(c("collected", "adult_releases"), c(30, 36, 40),
          "`collected$young_releases` must be a numeric vector of 3 values"),
     list(c("collected", "young_releases"), 15, "`collected$young_releases` must be a numeric vector of 2"),
     list(c("collected", "adult"), matrix(0, 3, 3), "`collected$adult` must be a 2 by 2 numeric matrix"),
     list(c("collected", "young"), c(0, 0, 0, 0), "`collected$young` must be a 2 by 2 numeric matrix"),
     list(c("collected", "young"), NULL, "the design has no `collected$young`"),
-    list("collected", 1:3, "`collected` must be NULL or a list")
+    list("collected", 1:3, "`collected` must be NULL or a list"),
+    list("collected", NULL, "the design has no `collected`"),
+    list("par", c(nper = 6, nbet = 1), "`par` is not a list"),
+    list("par", "par", "`par` is not a list"),
+    list("n", factor(100), "`n` must be a numeric vector of at least one value"),
+    list("n", list(100, 200), "`n` must be a numeric vector of at least one value"),
+    list("p", matrix(0.5, 2, 2), "`p` must be a numeric vector of at least one value")
   )
+  grDevices::pdf(NULL)
+  on.exit(grDevices::dev.off())
+  uses <- list(cv_table = cv_table, target_p = function(d) target_p(d, N = 0.1),
+               print = function(d) capture.output(print(d)), plot = plot)
   for (case in cases) {
     d <- altered(case[[1]], case[[2]])
-    expect_error(cv_table(d), case[[3]], fixed = TRUE, info = paste(case[[1]], collapse = "$"))
-    expect_error(target_p(d, N = 0.1), case[[3]], fixed = TRUE, info = paste(case[[1]], collapse = "$"))
+    for (use in names(uses)) {
+      expect_error(uses[[use]](d), paste("`design` is empty or damaged:", case[[3]]), fixed = TRUE,
+                   info = paste(use, paste(case[[1]], collapse = "$")))
+    }
+  }
+  # The class kept on what is no list at all.
+  for (d in list(structure(unlist(good), class = "belrovin_design"),
+                 structure("design", class = "belrovin_design"),
+                 structure(new.env(), class = "belrovin_design"))) {
+    for (use in uses) expect_error(use(d), "`design` is empty or damaged: the design is not a list")
+  }
+})
+
+test_that("print and plot of randomly altered designs fail, if at all, in the package's words", {
+  collected <- list(adult = matrix(c(0, 0, 12, 0), 2), young = matrix(0, 2, 2),
+                    adult_releases = c(30, 36), young_releases = c(15, 15))
+  good <- design(collected = collected)
+  places <- c(as.list(names(good)), lapply(names(good$par), function(name) c("par", name)),
+              lapply(names(collected), function(name) c("collected", name)))
+  values <- list(NULL, "0.5", list(0.5), numeric(), c(1, 2), NA, NaN, TRUE, -1, 0, 1e40, Inf,
+                 2.5, 100L, matrix(1, 2, 2), factor("a"), list(a = 1), good$par)
+  own <- function(condition) {
+    inherits(condition, "belrovin_model_check") ||
+      grepl("^(`design` is empty or damaged: |no mean CV of the design)", conditionMessage(condition))
+  }
+  grDevices::pdf(NULL)
+  on.exit(grDevices::dev.off())
+  set.seed(20240611)
+  for (k in 1:300) {
+    d <- good
+    for (change in seq_len(sample(3, 1))) {
+      place <- places[[sample(length(places), 1)]]
+      value <- values[[sample(length(values), 1)]]
+      # A place whose list is gone already takes nothing.
+      try(d[[place]] <- value, silent = TRUE)
+    }
+    if (k %% 20 == 0) d <- structure(unlist(d), class = "belrovin_design")
+    for (use in c("print", "plot")) {
+      outcome <- tryCatch({
+        capture.output(get(use)(d))
+        NULL
+      }, condition = identity)
+      if (!is.null(outcome)) {
+        expect_true(own(outcome), info = paste(use, deparse(unclass(d)), conditionMessage(outcome)))
+      }
+    }
   }
 })
 
