@@ -101,12 +101,7 @@ print.belrovin_design <- function(x, ...) {
   two_age <- isTRUE(par$prpny > 0)
   cat("BELROVIN design: ", if (two_age) "two-age" else "one-age", " model, ",
       par$nper, " sampling periods\n", sep = "")
-  if (par$nbet <= 0) {
-    cat("  all sampling by capture-recapture\n")
-  } else {
-    cat("  captures at every ", par$nbet, " samples, resighting in between (PS = ", par$ps, ")\n",
-        sep = "")
-  }
+  cat("  ", sampling_text(par$nbet, par$ps), "\n", sep = "")
   cat("  adult survival FI = ", par$fi, "\n", sep = "")
   if (two_age) {
     cat("  young: PRPNY = ", par$prpny, ", FY = ", par$fy, ", PRPPC = ", par$prppc, "\n", sep = "")
@@ -123,6 +118,18 @@ print.belrovin_design <- function(x, ...) {
   }
   if (!is.null(x$text)) cat("  read from belrovin's input text; report() gives its report\n")
   invisible(x)
+}
+
+# When animals are captured and seen: marked animals are seen with PS in
+# every period, capture periods too, or with P where all sampling is by
+# capture.
+sampling_text <- function(nbet, ps) {
+  if (nbet <= 0) return("all sampling by capture; marked animals seen with P in every period")
+  seen <- sprintf("marked animals seen with PS = %s in every period", format(ps))
+  if (nbet == 1) return(paste0("capture in every period; ", seen))
+  last <- nbet %% 100
+  suffix <- if (last %in% 11:13) "th" else c("st", "nd", "rd", rep("th", 7))[(last - 1) %% 10 + 1]
+  sprintf("capture every %d%s period, resighting only in between; %s", as.integer(nbet), suffix, seen)
 }
 
 # The shortest text of each single-precision value, as belrovin-plan writes it.

@@ -16,12 +16,17 @@ belrovin_design(nper, nbet, fi, ps, prpny = 0, fy = 0, prppc = 1, n, p,
 \arguments{
   \item{nper}{number of sampling periods, a whole number from 3 to 36 (with
     fewer, nothing can be estimated).}
-  \item{nbet}{periods from one capture period to the next (captures in
-    periods 1, 1 + \code{nbet}, ...; resighting in between); 0 or less: every
-    period is a capture period and \code{ps} is replaced by the capture
-    probability.}
+  \item{nbet}{periods from one capture period to the next: captures in
+    periods 1, 1 + \code{nbet}, 1 + 2 \code{nbet}, ..., resighting only in
+    the periods between (1: every period is a capture period, and none is
+    for resighting only); 0 or less: all sampling by capture, and marked
+    animals are seen with the capture probability \code{P} in place of
+    \code{ps}.}
   \item{fi}{adult survival rate of an interval, from 0 to 1.}
-  \item{ps}{adult resighting probability, from 0 to 1.}
+  \item{ps}{the probability that a marked adult alive is seen (recaptured
+    or resighted) in a period: in every period, capture periods included,
+    whatever \code{nbet} is above 0; from 0 to 1. Not used with
+    \code{nbet} 0 or less.}
   \item{prpny}{young population size as a proportion of the adult one, 0 or
     more; above 0 selects the two-age model.}
   \item{fy}{young survival rate, from 0 to 1.}
@@ -31,7 +36,8 @@ belrovin_design(nper, nbet, fi, ps, prpny = 0, fy = 0, prppc = 1, n, p,
   \item{n}{numeric vector of adult population sizes above 0, one page of
     belrovin's report each.}
   \item{p}{numeric vector of capture probabilities from 0 to 1, one block of
-    each page.}
+    each page: the probability that an unmarked adult is caught (and
+    marked) in a capture period.}
   \item{mean}{what the study's adult survival is, MEAN of belrovin's
     parameter line: \code{"arithmetic"} or \code{0}, the arithmetic mean of
     the interval survivals; \code{"product"} or \code{1}, their product,

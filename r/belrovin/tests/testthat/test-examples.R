@@ -59,3 +59,19 @@ test_that("population sizes and capture probabilities are held in single precisi
   # The table gives them as the decimals belrovin-plan writes.
   expect_identical(unique(cv_table(d)[c("N", "P")]), data.frame(N = 100.3, P = 0.1))
 })
+
+test_that("print says when animals are caught and with what marked animals are seen", {
+  cases <- list(
+    list(1, "capture in every period; marked animals seen with PS = 0.4 in every period"),
+    list(2, "capture every 2nd period, resighting only in between; marked animals seen with PS = 0.4 in every period"),
+    list(3, "capture every 3rd period, resighting only in between;"),
+    list(11, "capture every 11th period,"),
+    list(21, "capture every 21st period,"),
+    list(0, "all sampling by capture; marked animals seen with P in every period"),
+    list(-2, "all sampling by capture; marked animals seen with P in every period")
+  )
+  for (case in cases) {
+    d <- belrovin_design(nper = 6, nbet = case[[1]], fi = 0.8, ps = 0.4, n = 100, p = 0.5)
+    expect_output(print(d), case[[2]], fixed = TRUE, info = case[[1]])
+  }
+})
