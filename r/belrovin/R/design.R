@@ -5,20 +5,57 @@ belrovin_design <- function(nper, nbet, fi, ps, prpny = 0, fy = 0, prppc = 1, n,
                             mean = c("arithmetic", "product"), collected = NULL) {
   check_whole(nper, "nper", 3, 36)
   check_whole(nbet, "nbet")
-  for (rate in c("fi", "ps", "fy")) check_number(get(rate), rate, 0, 1)
-  for (rate in c("prpny", "prppc")) check_number(get(rate), rate, 0, Inf)
-  check_values(n, "n", "population sizes above 0", function(x) x > 0)
-  check_values(p, "p", "capture probabilities from 0 to 1", function(x) x >= 0 & x <= 1)
-  # The young are caught with prppc * P, as the model computes it.
-  if (any(prppc * .single(as.numeric(p)) > 1)) {
-    stop(sprintf("`prppc` times the largest capture probability in `p` is %s: the young's capture probability must not exceed 1",
-                 format(prppc * max(.single(as.numeric(p))), digits = 7)), call. = FALSE)
-  }
+  for (rate in names(ranges)) check_number(get(rate), rate)
+  check_values(n, "n")
+  check_values(p, "p")
   geometric <- mean_code(mean)
   if (!is.null(collected)) check_collected(collected, nper)
   par <- list(nper = as.integer(nper), nbet = as.integer(nbet), fi = fi, ps = ps,
               prpny = prpny, fy = fy, prppc = prppc, mean = geometric, prt = 1L)
-  new_design(par, n, p, collected)
+  design <- new_design(par, n, p, collected)
+  # The model's rule, on the values as the model holds them: N and P
+  # rounded to single precision.
+  problem <- .meaning_problem(design)
+  if (!is.null(problem)) meaning_error(problem, n, p)
+  design
+}
+
+# What each single number and each vector must be, in the words of the
+# messages.
+ranges <- c(fi = " from 0 to 1", ps = " from 0 to 1", prpny = " of 0 or more, and finite",
+            fy = " from 0 to 1", prppc = "")
+vector_ranges <- c(n = "finite population sizes above 0", p = "capture probabilities from 0 to 1")
+
+# A value outside its meaning, named by its argument. `n` and `p` are the
+# vectors given, to name a value that single precision changed.
+meaning_error <- function(problem, n, p) {
+  value <- problem$value
+  if (value == "young_capture") {
+    stop(sprintf("`prppc` times the capture probability %s in `p` is %s: the young's capture probability must lie from 0 to 1",
+                 .csv_text(problem$P, TRUE), format(problem$given, digits = 7)), call. = FALSE)
+  }
+  if (value %in% names(ranges)) {
+    message <- sprintf("`%s` must be a single number%s", value, ranges[[value]])
+    given <- problem$given
+  } else {
+    x <- as.numeric(if (value == "n") n else p)
+    held <- if (value == "n") problem$N else problem$P
+    # The first value given that the model holds as the one refused.
+    given <- x[match(held, .single(x))]
+    message <- sprintf("`%s` must be a numeric vector of %s: it holds %s", value,
+                       vector_ranges[[value]], format(given, digits = 15))
+    # Said where single precision made it what it is.
+    if (!identical(held, given) && !identical(as_written(held), given)) {
+      message <- paste0(message, ", which is ", format(held, digits = 15),
+                        " in single precision, as the model holds it")
+    }
+  }
+  # A rate or probability given in per cent.
+  if (value %in% c("fi", "ps", "fy", "p") && isTRUE(given > 1 && given <= 100)) {
+    message <- sprintf("%s; rates are fractions: %s for %s %%", message,
+                       format(given / 100, digits = 15, nsmall = 2), format(given, digits = 15))
+  }
+  stop(message, call. = FALSE)
 }
 
 # MEAN of the parameter line: 0 for the arithmetic mean of the interval
@@ -51,16 +88,16 @@ check_whole <- function(x, name, lowest = -.Machine$integer.max, highest = .Mach
   }
 }
 
-check_number <- function(x, name, lowest, highest) {
-  if (!is.numeric(x) || length(x) != 1 || !is.finite(x) || x < lowest || x > highest) {
-    range <- if (is.finite(highest)) sprintf("from %g to %g", lowest, highest) else sprintf("of %g or more", lowest)
-    stop(sprintf("`%s` must be a single number %s", name, range), call. = FALSE)
+# A single number: NaN is one (the model's rule refuses it), NA is not.
+check_number <- function(x, name) {
+  if (!is.numeric(x) || length(x) != 1 || (is.na(x) && !is.nan(x))) {
+    stop(sprintf("`%s` must be a single number%s", name, ranges[[name]]), call. = FALSE)
   }
 }
 
-check_values <- function(x, name, what, valid) {
-  if (!is.numeric(x) || length(x) == 0 || !all(is.finite(x)) || !all(valid(x))) {
-    stop(sprintf("`%s` must be a numeric vector of %s", name, what), call. = FALSE)
+check_values <- function(x, name) {
+  if (!is.numeric(x) || length(x) == 0 || any(is.na(x) & !is.nan(x))) {
+    stop(sprintf("`%s` must be a numeric vector of %s", name, vector_ranges[[name]]), call. = FALSE)
   }
 }
 

@@ -25,16 +25,17 @@ belrovin_design(nper, nbet, fi, ps, prpny = 0, fy = 0, prppc = 1, n, p,
   \item{fi}{adult survival rate of an interval, from 0 to 1.}
   \item{ps}{the probability that a marked adult alive is seen (recaptured
     or resighted) in a period: in every period, capture periods included,
-    whatever \code{nbet} is above 0; from 0 to 1. Not used with
-    \code{nbet} 0 or less.}
-  \item{prpny}{young population size as a proportion of the adult one, 0 or
-    more; above 0 selects the two-age model.}
-  \item{fy}{young survival rate, from 0 to 1.}
-  \item{prppc}{young capture probability as a proportion of the adult one, 0
-    or more, with \code{prppc} times every capture probability of \code{p}
-    at most 1.}
-  \item{n}{numeric vector of adult population sizes above 0, one page of
-    belrovin's report each.}
+    whatever \code{nbet} is above 0; from 0 to 1. Not used, and not
+    checked, with \code{nbet} 0 or less.}
+  \item{prpny}{young population size as a proportion of the adult one, a
+    finite 0 or more; above 0 selects the two-age model.}
+  \item{fy}{young survival rate, from 0 to 1 (in the two-age model; not
+    used, and not checked, in the one-age model).}
+  \item{prppc}{young capture probability as a proportion of the adult one:
+    in the two-age model \code{prppc} times every capture probability of
+    \code{p} lies from 0 to 1.}
+  \item{n}{numeric vector of adult population sizes, finite and above 0,
+    one page of belrovin's report each.}
   \item{p}{numeric vector of capture probabilities from 0 to 1, one block of
     each page: the probability that an unmarked adult is caught (and
     marked) in a capture period.}
@@ -55,9 +56,15 @@ belrovin_design(nper, nbet, fi, ps, prpny = 0, fy = 0, prppc = 1, n, p,
   \item{...}{ignored.}
 }
 \details{
-  Each value outside its meaning is an error naming its argument. (The
-  programs belrovin and belrovin-plan, and \code{\link{belrovin_read}},
-  take any value, as belrovin always has.)
+  Each value outside its meaning is an error naming its argument, by the
+  rule belrovin-plan applies to its input, on the values as the model holds
+  them: \code{n} and \code{p} after they are rounded to single precision
+  (below). So \code{n = 1e40}, infinite in single precision, and
+  \code{n = 1e-50}, 0 there, are refused, and \code{p = 1 + 1e-9}, which
+  is 1 there, is taken as 1. A rate or probability from above 1 to 100 is
+  taken for one given in per cent: the error says so (\code{fi = 80}:
+  \dQuote{rates are fractions: 0.80 for 80 \%}). (The program belrovin,
+  and \code{\link{belrovin_read}}, take any value, as belrovin always has.)
 
   \code{n} and \code{p} are held in single precision, as belrovin holds its
   grids of population sizes and capture probabilities: each value is

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "model/estimate_names.h"
 #include "model/grids.h"
 #include "model/parameters.h"
+#include "model/value_meaning.h"
 #include "plan/check_table.h"
 #include "plan/csv.h"
 #include "plan/targets.h"
@@ -213,6 +215,42 @@ Rcpp::List modelCheck(const Block& block) {
 // same check as every function of a design.
 // [[Rcpp::export(.check_design)]]
 void checkDesign(SEXP design) { checked(design); }
+
+// The first value of the design outside its meaning, by the model's rule,
+// after N and P are rounded to single precision: a list of `value` (the
+// argument of belrovin_design() it comes from, "young_capture" for PRPPC *
+// P), `given` (the value as the model holds it) and `N` and `P` (the grid
+// values where it arises, NaN where it does not depend on them); NULL when
+// every value means something.
+// [[Rcpp::export(.meaning_problem)]]
+SEXP meaningProblemOf(SEXP design) {
+  const CheckedDesign d = checked(design);
+  const std::optional<MeaningProblem> problem = meaningProblem(*d.design, d.n, d.p);
+  if (!problem) return R_NilValue;
+  const auto name = [](DesignValue value) -> std::string {
+    switch (value) {
+      case DesignValue::FI:
+        return "fi";
+      case DesignValue::PS:
+        return "ps";
+      case DesignValue::PRPNY:
+        return "prpny";
+      case DesignValue::FY:
+        return "fy";
+      case DesignValue::YoungCapture:
+        return "young_capture";
+      case DesignValue::N:
+        return "n";
+      case DesignValue::P:
+        return "p";
+    }
+    return {};
+  };
+  return Rcpp::List::create(Rcpp::Named("value") = name(problem->value),
+                            Rcpp::Named("given") = problem->given,
+                            Rcpp::Named("N") = static_cast<double>(problem->N),
+                            Rcpp::Named("P") = static_cast<double>(problem->P));
+}
 
 // [[Rcpp::export(.single)]]
 Rcpp::NumericVector singlePrecision(Rcpp::NumericVector x) {

@@ -19,15 +19,27 @@ test_that("each value outside its meaning is refused naming its argument", {
     list(list(ps = c(0.1, 0.2)), "`ps` must be a single number from 0 to 1"),
     list(list(fy = 2), "`fy` must be a single number from 0 to 1"),
     list(list(prpny = -0.5), "`prpny` must be a single number of 0 or more"),
-    list(list(prppc = NA_real_), "`prppc` must be a single number of 0 or more"),
-    list(list(prppc = -1), "`prppc` must be a single number of 0 or more"),
-    list(list(prppc = 2.5), "`prppc` times the largest capture probability in `p` is 1.25"),
-    list(list(n = "100"), "`n` must be a numeric vector of population sizes above 0"),
-    list(list(n = numeric()), "`n` must be a numeric vector of population sizes above 0"),
-    list(list(n = c(100, 0)), "`n` must be a numeric vector of population sizes above 0"),
-    list(list(p = c(0.3, NaN)), "`p` must be a numeric vector of capture probabilities from 0 to 1"),
-    list(list(p = c(0.3, 1.2)), "`p` must be a numeric vector of capture probabilities from 0 to 1"),
-    list(list(p = -0.1), "`p` must be a numeric vector of capture probabilities from 0 to 1"),
+    list(list(fi = NaN), "`fi` must be a single number from 0 to 1"),
+    list(list(fi = 80), "`fi` must be a single number from 0 to 1; rates are fractions: 0.80 for 80 %"),
+    list(list(ps = 5.5), "`ps` must be a single number from 0 to 1; rates are fractions: 0.055 for 5.5 %"),
+    list(list(prpny = Inf), "`prpny` must be a single number of 0 or more, and finite"),
+    list(list(prppc = NA_real_), "`prppc` must be a single number"),
+    list(list(prppc = "1"), "`prppc` must be a single number"),
+    list(list(prppc = -1), "`prppc` times the capture probability 0.3 in `p` is -0.3: the young's capture probability must lie from 0 to 1"),
+    list(list(prppc = 2.5), "`prppc` times the capture probability 0.5 in `p` is 1.25"),
+    list(list(n = "100"), "`n` must be a numeric vector of finite population sizes above 0"),
+    list(list(n = numeric()), "`n` must be a numeric vector of finite population sizes above 0"),
+    list(list(n = c(100, NA)), "`n` must be a numeric vector of finite population sizes above 0"),
+    list(list(n = c(100, 0)), "`n` must be a numeric vector of finite population sizes above 0: it holds 0"),
+    list(list(n = c(100, Inf)), "`n` must be a numeric vector of finite population sizes above 0: it holds Inf"),
+    # Checked as the model holds them, in single precision.
+    list(list(n = 1e40), "it holds 1e+40, which is Inf in single precision, as the model holds it"),
+    list(list(n = c(100, 1e-50)), "it holds 1e-50, which is 0 in single precision"),
+    list(list(p = c(0.3, NaN)), "`p` must be a numeric vector of capture probabilities from 0 to 1: it holds NaN"),
+    list(list(p = c(0.3, 1.2)), "`p` must be a numeric vector of capture probabilities from 0 to 1: it holds 1.2"),
+    list(list(p = -0.1), "`p` must be a numeric vector of capture probabilities from 0 to 1: it holds -0.1"),
+    list(list(p = 1 + 1e-7), "it holds 1.0000001; rates are fractions: 0.010000001 for 1.0000001 %"),
+    list(list(p = c(0.3, 30, 50)), "it holds 30; rates are fractions: 0.30 for 30 %"),
     list(list(mean = "harmonic"), '`mean` must be "arithmetic" (or 0) or "product" (or 1)'),
     list(list(mean = 2), '`mean` must be "arithmetic" (or 0) or "product" (or 1)'),
     list(list(mean = NA), '`mean` must be "arithmetic" (or 0) or "product" (or 1)')
@@ -35,10 +47,24 @@ test_that("each value outside its meaning is refused naming its argument", {
   for (case in cases) {
     expect_error(do.call(design, case[[1]]), case[[2]], fixed = TRUE, info = deparse(case[[1]]))
   }
-  # The limits themselves are values with a meaning.
-  expect_s3_class(design(nper = 3, fi = 1, ps = 0, fy = 0, prpny = 0, p = c(0, 1)),
-                  "belrovin_design")
-  expect_s3_class(design(prppc = 2, p = c(0.25, 0.5)), "belrovin_design")
+  # Above 100 a rate is no per cent either.
+  expect_error(design(fi = 100.5), "^`fi` must be a single number from 0 to 1$")
+  accepted <- list(
+    # The limits themselves are values with a meaning.
+    list(nper = 3, fi = 1, ps = 0, fy = 0, prpny = 0, p = c(0, 1)),
+    list(prppc = 2, p = c(0.25, 0.5)),
+    # 1 + 1e-9 is 1 in single precision, the value the model uses.
+    list(p = 1 + 1e-9),
+    # The model uses no PS when all sampling is by capture, no FY and no
+    # PRPPC in the one-age model.
+    list(nbet = 0, ps = 5),
+    list(nbet = -1, ps = -1),
+    list(prpny = 0, fy = 2, prppc = -1)
+  )
+  for (arguments in accepted) {
+    expect_s3_class(do.call(design, arguments), "belrovin_design")
+  }
+  expect_identical(design(p = 1 + 1e-9)$p, 1)
 })
 
 test_that("mean takes the names and the 0 and 1 of the parameter line", {
