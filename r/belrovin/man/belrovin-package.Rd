@@ -25,17 +25,26 @@
   and \code{\link{report}} gives belrovin's own report for them.
 }
 \section{1. The design}{
-  Ten yearly sampling periods; adults are captured every second period and
-  only resighted in between (with probability 0.2); adult survival 0.8 a
-  year; the young are half as many as the adults and survive with 0.3. The
-  population may hold 200, 400 or 800 adults, and the capture probability
-  is still to be chosen:
+  Eight yearly sampling periods, with captures in every one; each marked
+  animal alive is seen with probability 0.5 in each period; adult survival
+  0.8 a year; the young number 0.3 of the adults, survive their first year
+  with 0.5 and are caught as adults are. The population may hold 200, 600
+  or 1000 adults, and the capture probability is still to be chosen:
   \preformatted{
-d <- belrovin_design(nper = 10, nbet = 2, fi = 0.8, ps = 0.2,
-                     prpny = 0.5, fy = 0.3,
-                     n = c(200, 400, 800), p = seq(0.05, 0.95, by = 0.05))
+d <- belrovin_design(nper = 8, nbet = 1, fi = 0.8, ps = 0.5,
+                     prpny = 0.3, fy = 0.5, prppc = 1,
+                     n = c(200, 600, 1000), p = c(0.1, 0.3, 0.5, 0.7))
 d
 }
+  Of each 100 adults 20 die in a year and 0.3 * 0.5 * 100 = 15 young
+  survive to replace them; recruits from outside make up the rest, so the
+  population can stay at its size \code{N}. A design with \code{fi + prpny
+  * fy} above 1 (for instance \code{fi = 0.8, prpny = 0.5, fy = 0.5}) has
+  no population of constant size: after a capture period the young that
+  survive exceed the adults that die, and every row of its simulation
+  check (step 5) is \code{no_population}. Lower \code{prpny} or
+  \code{fy} (or \code{fi}) until \code{fi + prpny * fy} is at most 1.
+
   Values outside their meaning (a survival rate of 1.2, a population of
   0, fewer than 3 periods) are errors naming the argument.
 }
@@ -52,10 +61,10 @@ subset(tab, period == "mean" & P == 0.5)
   \code{read.csv()} reads it.
 }
 \section{3. The capture probability that meets the targets}{
-  The study should estimate the population size with a CV of at most 0.10,
-  adult survival with 0.05 and young survival with 0.20:
+  The study should estimate the population size with a CV of at most 0.05,
+  adult survival with 0.025 and young survival with 0.10:
   \preformatted{
-answers <- target_p(d, N = 0.10, PHI = 0.05, YOUNG = 0.20)
+answers <- target_p(d, N = 0.05, PHI = 0.025, YOUNG = 0.10)
 answers
 }
   For each population size: the smallest capture probability that meets
@@ -66,7 +75,7 @@ answers
 }
 \section{4. The plot}{
   \preformatted{
-plot(d, target = c(N = 0.10, PHI = 0.05, YOUNG = 0.20))
+plot(d, target = c(N = 0.05, PHI = 0.025, YOUNG = 0.10))
 }
   A panel for each estimate, a line for each population size, the targets
   dashed: where a line crosses its target is the answer of step 3.
@@ -81,11 +90,12 @@ plot(check)
 }
   \code{ok}: use the CV as it is; \code{caution}: a rough guide;
   \code{poor}: the study is too small for the formulas, and its real
-  precision is worse. Here most verdicts are \code{poor}: the simulated
-  CVs are about a third larger than the analytic ones, so these studies
-  need higher capture probabilities than step 3 says (try the targets
-  again a quarter lower, and check again). \code{\link{simulate_cv}} gives
-  the rules.
+  precision is worse. Here the simulated CVs of the survival rates are
+  close to the analytic ones, and those of the population size somewhat
+  larger (by less than a tenth): a study that must meet its target for \code{N} should take
+  a slightly higher capture probability than step 3 says (try that target
+  a tenth lower, and check again). \code{\link{simulate_cv}} gives the
+  rules.
 }
 \section{Numbers}{
   Population sizes and capture probabilities are held in single precision,
@@ -97,13 +107,14 @@ plot(check)
   \code{\link{target_p}}, \code{\link{plot.belrovin_design}},
   \code{\link{simulate_cv}}, \code{\link{belrovin_read}}.}
 \examples{
-d <- belrovin_design(nper = 10, nbet = 2, fi = 0.8, ps = 0.2, prpny = 0.5, fy = 0.3,
-                     n = c(200, 400, 800), p = seq(0.05, 0.95, by = 0.05))
+d <- belrovin_design(nper = 8, nbet = 1, fi = 0.8, ps = 0.5, prpny = 0.3, fy = 0.5, prppc = 1,
+                     n = c(200, 600, 1000), p = c(0.1, 0.3, 0.5, 0.7))
+d
 tab <- cv_table(d)
 subset(tab, period == "mean" & P == 0.5)
-answers <- target_p(d, N = 0.10, PHI = 0.05, YOUNG = 0.20)
+answers <- target_p(d, N = 0.05, PHI = 0.025, YOUNG = 0.10)
 answers
-plot(d, target = c(N = 0.10, PHI = 0.05, YOUNG = 0.20))
-check <- simulate_cv(d, reps = 200, seed = 1, threads = 2, at = answers)
+plot(d, target = c(N = 0.05, PHI = 0.025, YOUNG = 0.10))
+check <- simulate_cv(d, reps = 1000, seed = 1, threads = 2, at = answers)
 subset(check, period == "mean", c(N, P, estimate, analytic_cv, simulated_cv, verdict))
 }

@@ -133,10 +133,13 @@ simulate_cv(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
       exist. The analytic CV misleads: the study is too small for the
       large-sample formulas.}
     \item{caution}{neither: the analytic CV is a rough guide.}
-    \item{no_population}{the design needs negative recruits: the young that
-      survive into adults exceed the adults that die, so no population of
-      constant size \code{N} exists. The block is simulated without
-      recruits, and every row of it has this verdict whatever its measures.}
+    \item{no_population}{the design needs negative recruits: with
+      \code{fi + prpny * fy} above 1, after a capture period the young
+      that survive into adults exceed the adults that die, so no population
+      of constant size \code{N} exists. The block is simulated without
+      recruits, and every row of it has this verdict whatever its measures.
+      Lower \code{prpny} or \code{fy} (or \code{fi}) until \code{fi +
+      prpny * fy} is at most 1.}
   }
   The limits apply to the measures as simulated: with few replicates a
   measure near a limit may fall on either side of it; compare
@@ -146,13 +149,21 @@ simulate_cv(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
 \seealso{\code{\link{plot.belrovin_check}}, \code{\link{cv_table}},
   \code{\link{target_p}}.}
 \examples{
+# A two-age design whose population can stay at N: of the adults, 1 - fi
+# = 0.2 die in a year and prpny * fy = 0.15 survive as young to join them.
+d <- belrovin_design(nper = 8, nbet = 1, fi = 0.8, ps = 0.5, prpny = 0.3, fy = 0.5, prppc = 1,
+                     n = c(200, 600, 1000), p = c(0.1, 0.3, 0.5, 0.7))
+check <- simulate_cv(d, reps = 500, seed = 1, threads = 2)
+subset(check, period == "mean" & P == 0.3,
+       c(N, P, estimate, analytic_cv, simulated_cv, verdict, why))
+
+# The capture probabilities that meet a target, checked by simulation.
+answers <- target_p(d, N = 0.05)
+simulate_cv(d, reps = 500, seed = 2, threads = 2, at = answers)
+
+# A small study, whose analytic CVs are too optimistic.
 small <- belrovin_design(nper = 6, nbet = 1, fi = 0.7, ps = 0.4, n = c(60, 600),
                          p = c(0.15, 0.4))
 check <- simulate_cv(small, reps = 500, seed = 1, threads = 2)
 subset(check, period == "mean", c(N, P, estimate, analytic_cv, simulated_cv, verdict, why))
-
-# The capture probabilities that meet a target, checked by simulation.
-d <- belrovin_design(nper = 8, nbet = 0, fi = 0.75, ps = 0.5, n = c(100, 400), p = 0.5)
-answers <- target_p(d, N = 0.15)
-simulate_cv(d, reps = 500, seed = 2, threads = 2, at = answers)
 }
