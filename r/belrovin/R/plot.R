@@ -115,9 +115,10 @@ plot.belrovin_check <- function(x, periods = TRUE, ...) {
               population_size = "Population size")
   shown <- names(titles)[names(titles) %in% rows$estimate]
   if (length(shown) == 0) stop("the check has no rows to plot", call. = FALSE)
-  verdicts <- c("ok", "caution", "poor", "no_population")
-  colours <- c(ok = "#1B9E77", caution = "#D9A400", poor = "#D95F02", no_population = "grey45")
-  shapes <- c(ok = 19, caution = 17, poor = 15, no_population = 4)
+  verdicts <- c("ok", "caution", "poor", "unsure", "no_population")
+  colours <- c(ok = "#1B9E77", caution = "#D9A400", poor = "#D95F02", unsure = "#7570B3",
+               no_population = "grey45")
+  shapes <- c(ok = 19, caution = 17, poor = 15, unsure = 18, no_population = 4)
   bands <- c(within_25 = "grey93", within_10 = "grey84")
   positive <- function(v) is.finite(v) & v > 0
   old <- par(mfrow = c(1, length(shown)), mar = c(4.5, 4.5, 3, 1))

@@ -8,7 +8,7 @@
   scales, with the line where they agree and the bands in which the
   simulated CV lies within 10 \% and within 25 \% of the analytic one (the
   limits of the \code{ok} and \code{poor} verdicts). Points are coloured and
-  shaped by verdict (ok, caution, poor, no_population); the study's values (mean or product) are drawn
+  shaped by verdict (ok, caution, poor, unsure, no_population); the study's values (mean or product) are drawn
   larger than the intervals and periods; a vertical line spans two Monte
   Carlo standard errors either side of each simulated CV.
 }

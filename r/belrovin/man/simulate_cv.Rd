@@ -112,27 +112,37 @@ simulate_cv(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
   \item{failed}{the share of the replicates without a finite estimate (for
     example a young survival of an interval in which no young are released,
     or too few recaptures).}
-  \item{verdict}{\code{"ok"}, \code{"caution"}, \code{"poor"} or
-    \code{"no_population"}, by the rules below.}
-  \item{why}{each measure outside the \code{ok} limits, as \code{"failed
-    2.3\%; cv -31\%; bias +6.1\%; coverage 0.82"} (\code{cv} is
-    \code{simulated_cv / analytic_cv - 1}, \code{NA} where a measure does
-    not exist); \code{""} for \code{ok}; for \code{no_population}, why.}
+  \item{verdict}{\code{"ok"}, \code{"caution"}, \code{"poor"},
+    \code{"unsure"} or \code{"no_population"}, by the rules below.}
+  \item{why}{each measure whose interval reaches beyond the \code{ok}
+    limits, as \code{"failed 2.3\%; cv -31\%; bias +6.1\%; coverage
+    0.823"} (\code{cv} is \code{simulated_cv / analytic_cv - 1}, \code{NA}
+    where a measure does not exist), one whose interval straddles a limit
+    followed by the replicates that would settle it, as \code{"cv +9\%
+    unsure (about 8200 replicates would settle it)"}; \code{""} for
+    \code{ok}; for \code{no_population}, why.}
   Measures that do not exist (no replicate with a finite estimate, fewer
   than two for the CVs, no analytic CV) are \code{NA}.
 }
 \section{Verdicts}{
+  Each measure is judged by its Monte Carlo interval, the measure
+  \eqn{\pm}{+-} two of its standard errors of the simulation, against the
+  limits below.
   \describe{
-    \item{ok}{every measure within its limit: \code{failed} at most 1 \%,
+    \item{ok}{every interval within its limit: \code{failed} at most 1 \%,
       the simulated CV within 10 \% of the analytic one, the relative bias
       within \eqn{\pm}{+-}5 \%, the coverage at least 0.90. The analytic CV
       can be used as it is.}
-    \item{poor}{any of: \code{failed} above 5 \%, the simulated CV more than
+    \item{poor}{any interval beyond its limit: \code{failed} above 5 \%, the simulated CV more than
       25 \% off the analytic one, the relative bias beyond
       \eqn{\pm}{+-}10 \%, the coverage below 0.85, or a measure that does not
       exist. The analytic CV misleads: the study is too small for the
       large-sample formulas.}
-    \item{caution}{neither: the analytic CV is a rough guide.}
+    \item{caution}{the intervals settle on neither: the analytic CV is a
+      rough guide.}
+    \item{unsure}{the verdict depends on where in an interval that
+      straddles a limit the measure truly lies: \code{why} says how many
+      replicates would settle it.}
     \item{no_population}{the design needs negative recruits: with
       \code{fi + prpny * fy} above 1, after a capture period the young
       that survive into adults exceed the adults that die, so no population
@@ -141,10 +151,8 @@ simulate_cv(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
       Lower \code{prpny} or \code{fy} (or \code{fi}) until \code{fi +
       prpny * fy} is at most 1.}
   }
-  The limits apply to the measures as simulated: with few replicates a
-  measure near a limit may fall on either side of it; compare
-  \code{simulated_cv} with \code{analytic_cv} in units of
-  \code{simulated_cv_se}.
+  More replicates narrow the intervals, as \eqn{1/\sqrt{reps}}{1/sqrt(reps)},
+  and settle an \code{unsure} row on one verdict.
 }
 \seealso{\code{\link{plot.belrovin_check}}, \code{\link{cv_table}},
   \code{\link{target_p}}.}

@@ -20,7 +20,7 @@ test_that("the check has the columns of the check table and the analytic CVs of 
   expect_s3_class(check, c("belrovin_check", "data.frame"), exact = TRUE)
   expect_identical(names(check), columns)
   expect_type(check$period, "character")
-  expect_true(all(check$verdict %in% c("ok", "caution", "poor", "no_population")))
+  expect_true(all(check$verdict %in% c("ok", "caution", "poor", "unsure", "no_population")))
   expect_identical(check$why == "", check$verdict == "ok")
   table <- cv_table(d)
   table <- table[table$estimate != "expected_marked", ]
