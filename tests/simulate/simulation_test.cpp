@@ -102,10 +102,12 @@ TEST(Simulation, LargeStudyMatchesTheAnalyticCVs) {
                                         << ", period " << row.cell.period);
       EXPECT_EQ(row.failed, 0);
       EXPECT_LE(std::fabs(row.relative_bias), 0.01);
-      // The survival of unmarked young into adults is a draw of the process
-      // that the analytic covariances of the population sizes do not carry:
-      // in a two-age design the mean population size varies some 5 to 9 %
-      // more than they say (with that survival made certain, 2 to 4 %).
+      // In a two-age design the mean population size varies more than the
+      // analytic CV says (+1 to +17 % over nine designs at N = 100,000, +8.5 %
+      // in this one), while each period's CV is within 3.5 % of it: the
+      // analytic covariances between periods fall short, the survival of the
+      // young, unmarked into adults and marked in their first interval, being
+      // draws that they do not carry.
       if (design->twoAge() && row.cell.estimate == Estimate::PopulationSize &&
           row.cell.period == 0) {
         EXPECT_NEAR(row.simulated_cv / row.analytic_cv, 1.07, 0.03);
