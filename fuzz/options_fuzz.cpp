@@ -15,7 +15,9 @@
 // than kMostSimulated replicates or on more than two threads, are left out
 // to keep each run fast. The run must end with status 0 to 3 and say why on
 // standard error in one line after the program's name (status 0 writes
-// nothing there, but for an N that --simulate --target cannot serve); the
+// nothing there, but a note of a P above 1 left out where the line's P are
+// run, and each N that --simulate --target cannot serve, each on a line of
+// its own, which may also come before the line that ends the run); the
 // chart exists, whole, exactly when the run ended with status 0; no
 // temporary file stays.
 #include <dirent.h>
@@ -183,17 +185,22 @@ void checkRun(std::vector<std::string> words, const PlanOptions& o, const std::s
   }
   if (!emptyDirectory()) std::abort();  // no temporary file stays
 
-  // A simulation at the targets first names each N that no P serves, on a
-  // line of its own; what ends the run is one line after those.
+  // A note of the P above 1 left out of the line's grid, where the run uses
+  // it, then, for a simulation at the targets, each N that no P serves come
+  // on lines of their own; what ends the run is one line after those.
   std::string_view stop = diagnostics;
-  constexpr std::string_view kNoTarget = "belrovin-plan: no P up to 1 meets the targets at N = ";
-  while (o.simulate && o.targets && stop.rfind(kNoTarget, 0) == 0) {
-    stop.remove_prefix(std::min(stop.find('\n') + 1, stop.size()));
+  const auto skipLine = [&] { stop.remove_prefix(std::min(stop.find('\n') + 1, stop.size())); };
+  constexpr std::string_view kNote = "belrovin-plan: note: P = ";
+  if (stop.rfind(kNote, 0) == 0) {
+    if (o.targets && o.chart_file.empty()) std::abort();  // the scan replaces the line's P
+    skipLine();
   }
+  constexpr std::string_view kNoTarget = "belrovin-plan: no P up to 1 meets the targets at N = ";
+  while (o.simulate && o.targets && stop.rfind(kNoTarget, 0) == 0) skipLine();
   const bool one_line = stop.rfind("belrovin-plan: ", 0) == 0 && stop.find('\n') == stop.size() - 1;
   switch (status) {
     case kExitComplete:
-      if (!diagnostics.empty() && !(o.simulate && o.targets)) std::abort();
+      if (!stop.empty()) std::abort();
       if (!designed) {  // a line that does not begin with a digit: nothing written
         if (!out.str().empty() || !chart.empty()) std::abort();
       } else if (!o.chart_file.empty() && !(chart.rfind("<?xml", 0) == 0 && chart.size() > 7 &&

@@ -24,6 +24,7 @@
 #include "format/decimal.h"
 #include "model/block.h"
 #include "model/grids.h"
+#include "model/value_meaning.h"
 #include "plan/chart.h"
 #include "plan/check_table.h"
 #include "plan/csv.h"
@@ -115,19 +116,55 @@ Stop modelCheckStopAt(const Design& design, const Block& block) {
   return stop;
 }
 
-// Every block of the line's grids, as the report runs them: the tidy table
-// to `out` (when `table`) and the chart's points (when `chart`). A block that
-// fails the marked-versus-released check ends the run as in belrovin.
-void runGrid(const Design& design, const ParameterGrids& grids, bool table, ChartData* chart,
-             std::ostream& out) {
+// Ctrl-C: ends the run where it is polled, between blocks, with what was
+// written, which `message` says.
+struct CancelPoll {
+  const PlanEnvironment& environment;
+  std::string_view message;
+
+  void operator()() const {
+    if (environment.cancel && environment.cancel->load()) {
+      throw Stop{kExitCancelled, std::string(message)};
+    }
+  }
+  static void poll(void* self) { (*static_cast<const CancelPoll*>(self))(); }
+};
+
+// The capture probabilities of the line's grid that belrovin-plan runs: all
+// but one above 1 that the grid rule's step beyond P2 alone makes (P1 and P2
+// at most 1), which can only be the last.
+std::span<const float> blocksToRun(const ParameterSet& par, std::span<const float> blocks) {
+  if (blocks.size() > 1 && blocks.front() <= 1 && par.P2 <= 1 && blocks.back() > 1) {
+    return blocks.first(blocks.size() - 1);
+  }
+  return blocks;
+}
+
+// A design with a value outside its meaning at these N and P is bad input.
+void refuseMeaningless(const Design& design, std::span<const float> N, std::span<const float> P) {
+  if (const auto problem = meaningProblem(design, N, P)) {
+    throw Stop{kExitBadInput, describeOnLine(*problem)};
+  }
+}
+
+// Every block of `pages` and `blocks`, as the report runs them: the tidy
+// table to `out` (when `table`) and the chart's points (when `chart`). A
+// block that fails the marked-versus-released check ends the run as in
+// belrovin.
+void runGrid(const Design& design, std::span<const float> pages, std::span<const float> blocks,
+             bool table, ChartData* chart, const PlanEnvironment& environment, std::ostream& out) {
   OutputBuffer text;
   if (table) appendTidyHeader(text);
-  if (chart) chart->P.assign(grids.blocks().begin(), grids.blocks().end());
+  if (chart) chart->P.assign(blocks.begin(), blocks.end());
+  const CancelPoll cancelled{environment, table
+                                              ? "cancelled; the rows of the blocks done are written"
+                                              : "cancelled; no chart is written"};
   const auto block = std::make_unique<Block>();
   const bool passed = forEachBlock(
-      design, grids.pages(), grids.blocks(), *block,
+      design, pages, blocks, *block,
       [&](float N) {
         if (!out) return false;  // reported by the caller; no use computing further pages
+        cancelled();
         if (chart) chart->lines.push_back({N, {}, {}});
         return true;
       },
@@ -138,6 +175,7 @@ void runGrid(const Design& design, const ParameterGrids& grids, bool table, Char
           for (Estimate e : kEstimates) point[index(e)] = meanCV(done.precision, e);
         }
         writeOut(out, text);
+        cancelled();
       });
   if (!passed) {
     writeOut(out, text);  // the rows before the stop stay written
@@ -145,14 +183,17 @@ void runGrid(const Design& design, const ParameterGrids& grids, bool table, Char
   }
 }
 
-void runTargets(const Design& design, const ParameterGrids& grids, const Targets& targets,
-                std::ostream& out) {
+void runTargets(const Design& design, std::span<const float> pages, const Targets& targets,
+                const PlanEnvironment& environment, std::ostream& out) {
   OutputBuffer text;
   appendTargetHeader(text, targets);
+  CancelPoll cancelled{environment, "cancelled; the rows of the population sizes done are written"};
   const auto block = std::make_unique<Block>();
-  for (const float N : grids.pages()) {
+  for (const float N : pages) {
     if (!out) return;
-    appendTargetRow(text, targets, N, scanForTargets(design, N, targets, *block));
+    const TargetResult result =
+        scanForTargets(design, N, targets, *block, &CancelPoll::poll, &cancelled);
+    appendTargetRow(text, targets, N, result);
     writeOut(out, text);
   }
 }
@@ -166,11 +207,17 @@ struct CheckedBlock {
 
 // "4800 of 40000 replicates (12 %), about 9 s left" on one line of `err`,
 // and the counts to the environment's observer, at most five times a
-// second.
+// second. The line ends however the run ends, so that a diagnostic after it
+// starts a line of its own.
 class ProgressLine {
  public:
   ProgressLine(std::ostream& err, const PlanEnvironment& environment, std::int64_t total)
       : err_(err), environment_(environment), total_(total) {}
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+  ~ProgressLine() {
+    if (on_line_) err_ << '\n' << std::flush;
+  }
 
   void blockDone(std::int64_t replicates) { before_ += replicates; }
   void show(std::int64_t done_in_block) {
@@ -188,9 +235,7 @@ class ProgressLine {
     if (!environment_.progress) return;
     err_ << "\rbelrovin-plan: simulating, " << done << " of " << total_ << " replicates ("
          << 100 * done / total_ << " %), about " << left << " s left   " << std::flush;
-  }
-  void finish() {
-    if (environment_.progress) err_ << '\n' << std::flush;
+    on_line_ = true;
   }
   static void report(void* self, std::int64_t done) {
     static_cast<ProgressLine*>(self)->show(done);
@@ -204,14 +249,33 @@ class ProgressLine {
   std::int64_t before_ = 0;
   Clock::time_point start_ = Clock::now();
   Clock::time_point shown_{};
+  bool on_line_ = false;  // a progress line is shown, not yet ended
 };
 
-// The simulation check of each block, its rows to `out` block by block. A
-// block whose expected data fail the marked-versus-released check ends the
-// run as in the table; a design that cannot be simulated is bad input.
+constexpr std::string_view kSimulationCancelled =
+    "simulation cancelled; the rows of the blocks done are written";
+
+// The simulation check of each block, its rows to `out` block by block.
+// Every block is checked before the first replicate: one whose expected
+// data fail the marked-versus-released check ends the run as in the table,
+// one that cannot be simulated is bad input, and either writes nothing.
 void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
               const SimulateOptions& simulate, const PlanEnvironment& environment,
               std::ostream& out, std::ostream& err) {
+  const auto expected = std::make_unique<Block>();
+  for (const CheckedBlock& b : blocks) {
+    if (!runBlock(design, static_cast<double>(b.N), b.P, *expected)) {
+      throw modelCheckStopAt(design, *expected);
+    }
+    if (const std::string problem = studyProblem(design, b.N, b.P); !problem.empty()) {
+      CsvRoom N_room, P_room;
+      throw Stop{kExitBadInput,
+                 "cannot simulate the block N = " + std::string(csvText(N_room, b.N)) +
+                     ", P = " + std::string(csvText(P_room, b.P)) + ": " + problem};
+    }
+  }
+  const CancelPoll cancelled{environment, kSimulationCancelled};
+  cancelled();
   const int threads = simulate.threads > 0
                           ? simulate.threads
                           : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
@@ -225,23 +289,13 @@ void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
   }
   const SimulationControl control{environment.cancel, progress ? &ProgressLine::report : nullptr,
                                   progress ? &*progress : nullptr};
-  const auto expected = std::make_unique<Block>();
   BlockCheck check;
   for (const CheckedBlock& b : blocks) {
-    if (!out) return;  // reported by the caller
-    if (!runBlock(design, static_cast<double>(b.N), b.P, *expected)) {
-      throw modelCheckStopAt(design, *expected);
-    }
-    if (const std::string problem = studyProblem(design, b.N, b.P); !problem.empty()) {
-      CsvRoom N_room, P_room;
-      throw Stop{kExitBadInput,
-                 "cannot simulate the block N = " + std::string(csvText(N_room, b.N)) +
-                     ", P = " + std::string(csvText(P_room, b.P)) + ": " + problem};
-    }
+    if (!out) return;                                            // reported by the caller
+    runBlock(design, static_cast<double>(b.N), b.P, *expected);  // passed above
     if (!checkBlock(design, *expected, b.N, simulate.seed, simulate.replicates, threads, control,
                     check)) {
-      if (progress) progress->finish();
-      throw Stop{kExitCancelled, "simulation cancelled; the rows of the blocks done are written"};
+      throw Stop{kExitCancelled, std::string(kSimulationCancelled)};
     }
     if (progress) progress->blockDone(simulate.replicates);
     appendCheckRows(text, design, b.N, b.P, check.rows);
@@ -252,7 +306,6 @@ void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
       }
     }
   }
-  if (progress) progress->finish();
 }
 
 // Writes all of `text` to the descriptor; false with errno set on failure.
@@ -266,48 +319,105 @@ bool writeAll(int fd, std::string_view text) {
   return true;
 }
 
+// The directory of a file's path, in words.
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "the current directory";
+  return printable(slash == 0 ? "/" : path.substr(0, slash));
+}
+
+// A step of writing the chart that failed, and why.
+struct Failure {
+  std::string step;
+  int error;
+};
+
+// Follows `path` to the file that a symbolic link names, through every link
+// of a chain (each relative one from its own directory); a path that is no
+// link stays.
+std::optional<Failure> followLinks(std::string& path) {
+  constexpr int kMostLinks = 40;  // as the system follows them
+  for (int links = 0;; ++links) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return std::nullopt;
+    if (links == kMostLinks) {
+      return Failure{"cannot follow the symbolic link " + printable(path), ELOOP};
+    }
+    std::string named(256, '\0');
+    ssize_t length;
+    while ((length = readlink(path.c_str(), named.data(), named.size())) ==
+           static_cast<ssize_t>(named.size())) {
+      named.resize(2 * named.size());
+    }
+    if (length < 0) return Failure{"cannot read the symbolic link " + printable(path), errno};
+    named.resize(static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    if (named.front() != '/' && slash != std::string::npos) named.insert(0, path, 0, slash + 1);
+    path = std::move(named);
+  }
+}
+
+// `text` to the file `path`, which is not a regular file, as it stands.
+std::optional<Failure> writeInPlace(const std::string& path, std::string_view text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return Failure{"cannot open it", errno};
+  const bool written = writeAll(fd, text);
+  const int error = errno;
+  if (close(fd) != 0 && written) return Failure{"cannot write to it", errno};
+  if (!written) return Failure{"cannot write to it", error};
+  return std::nullopt;
+}
+
+// `text` to a new file beside `target` that then replaces it, with the
+// permissions `mode`; on failure no new file stays.
+std::optional<Failure> replaceWhole(const std::string& target, std::string_view text, mode_t mode) {
+  std::string temporary = target + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return Failure{"cannot create a temporary file in " + directoryOf(target), errno};
+  const std::string name = printable(temporary);
+  std::optional<Failure> failure;
+  if (!writeAll(fd, text)) {
+    failure = Failure{"cannot write the temporary file " + name, errno};
+  } else if (fchmod(fd, mode) != 0) {
+    failure = Failure{"cannot set the permissions of the temporary file " + name, errno};
+  }
+  if (close(fd) != 0 && !failure) {
+    failure = Failure{"cannot write the temporary file " + name, errno};
+  }
+  if (!failure && std::rename(temporary.c_str(), target.c_str()) != 0) {
+    failure =
+        Failure{"cannot rename the temporary file " + name + " to " + printable(target), errno};
+  }
+  if (failure) unlink(temporary.c_str());
+  return failure;
+}
+
 // The chart, rendered whole before `file` is touched, then written to a new
-// file beside it that replaces it (with its permissions, where it existed).
-// A file that exists but is not a regular file, as /dev/stdout, is written
-// in place.
+// file beside the file that `file` names (the file a symbolic link names,
+// and the link stays) that replaces it, with its permissions where it
+// existed. A file that exists but is not a regular file, as /dev/stdout, is
+// written in place.
 void writeChart(const std::string& file, const ChartData& chart) {
   const std::string text = renderChart(chart);
-  const auto cannot = [&](int error) {
-    return Stop{kExitOutputFailed, "cannot write " + printable(file) + ": " + std::strerror(error)};
-  };
   struct stat existing {};
   const bool exists = stat(file.c_str(), &existing) == 0;
+  std::optional<Failure> failure;
   if (exists && !S_ISREG(existing.st_mode)) {
-    const int fd = open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) throw cannot(errno);
-    const bool written = writeAll(fd, text);
-    const int error = errno;
-    if (close(fd) != 0 && written) throw cannot(errno);
-    if (!written) throw cannot(error);
-    return;
+    failure = writeInPlace(file, text);
+  } else {
+    mode_t mode = existing.st_mode & 07777;
+    if (!exists) {
+      const mode_t mask = umask(0);
+      umask(mask);
+      mode = 0666 & ~mask;
+    }
+    std::string target = file;
+    failure = followLinks(target);
+    if (!failure) failure = replaceWhole(target, text, mode);
   }
-  std::string temporary = file + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) throw cannot(errno);
-  mode_t mode = existing.st_mode & 07777;
-  if (!exists) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool done = writeAll(fd, text) && fchmod(fd, mode) == 0;
-  int error = errno;
-  if (close(fd) != 0 && done) {
-    done = false;
-    error = errno;
-  }
-  if (done && std::rename(temporary.c_str(), file.c_str()) != 0) {
-    done = false;
-    error = errno;
-  }
-  if (!done) {
-    unlink(temporary.c_str());
-    throw cannot(error);
+  if (failure) {
+    throw Stop{kExitOutputFailed, "cannot write the chart to " + printable(file) + ": " +
+                                      failure->step + ": " + std::strerror(failure->error)};
   }
 }
 
@@ -343,11 +453,27 @@ void plan(const PlanOptions& options, const PlanEnvironment& environment, std::i
                "design has PRPNY = " +
                    std::string(csvText(room, design->par.PRPNY))};
   }
-  const ParameterGrids grids = buildGrids(design->par);
   if (options.simulate && design->nper1() > 0) {
     throw Stop{kExitBadInput,
                "--simulate: previously collected data cannot be simulated; give the parameter "
                "line alone"};
+  }
+  const ParameterGrids grids = buildGrids(design->par);
+  const std::span<const float> pages = grids.pages();
+  const std::span<const float> grid_blocks = blocksToRun(design->par, grids.blocks());
+  // The line's capture probabilities, unless the target scan replaces them
+  // in every part of the run.
+  const bool grid = !options.targets || !options.chart_file.empty();
+  if (grid) refuseMeaningless(*design, pages, grid_blocks);
+  if (options.targets) {
+    std::vector<float> scanned;
+    for (int k = 1; k <= kScanSteps; ++k) scanned.push_back(scanProbability(k));
+    refuseMeaningless(*design, pages, scanned);
+  }
+  if (grid && grid_blocks.size() < grids.blocks().size()) {
+    CsvRoom room;
+    err << "belrovin-plan: note: P = " << csvText(room, grids.blocks().back())
+        << ", one step of PINC beyond P2 by the grid rule, lies above 1 and is left out\n";
   }
 
   std::optional<ChartData> chart;
@@ -355,9 +481,11 @@ void plan(const PlanOptions& options, const PlanEnvironment& environment, std::i
   if (options.simulate && options.targets) {
     // Each N at the P that meets its targets.
     std::vector<CheckedBlock> blocks;
+    CancelPoll cancelled{environment, "cancelled before the simulation; nothing is written"};
     const auto block = std::make_unique<Block>();
-    for (const float N : grids.pages()) {
-      const TargetResult r = scanForTargets(*design, N, *options.targets, *block);
+    for (const float N : pages) {
+      const TargetResult r =
+          scanForTargets(*design, N, *options.targets, *block, &CancelPoll::poll, &cancelled);
       if (r.reached) {
         blocks.push_back({N, r.P});
       } else {
@@ -368,25 +496,27 @@ void plan(const PlanOptions& options, const PlanEnvironment& environment, std::i
     }
     runCheck(*design, blocks, *options.simulate, environment, out, err);
     if (chart && out) {
-      runGrid(*design, grids, false, &*chart, out);
+      runGrid(*design, pages, grid_blocks, false, &*chart, environment, out);
       writeChart(options.chart_file, *chart);
     }
     return;
   }
-  if (options.targets) runTargets(*design, grids, *options.targets, out);
+  if (options.targets) runTargets(*design, pages, *options.targets, environment, out);
   const bool table =
       !options.simulate && (options.table || (!options.targets && options.chart_file.empty()));
-  if (table || chart) runGrid(*design, grids, table, chart ? &*chart : nullptr, out);
+  if (table || chart) {
+    runGrid(*design, pages, grid_blocks, table, chart ? &*chart : nullptr, environment, out);
+  }
   if (options.simulate) {
     std::vector<CheckedBlock> blocks;
-    for (std::size_t n = 0; n < grids.pages().size(); ++n) {
+    for (std::size_t n = 0; n < pages.size(); ++n) {
       if (chart) {
         constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-        chart->lines[n].simulated.assign(grids.blocks().size(), {kNaN, kNaN, kNaN});
+        chart->lines[n].simulated.assign(grid_blocks.size(), {kNaN, kNaN, kNaN});
       }
-      for (std::size_t p = 0; p < grids.blocks().size(); ++p) {
+      for (std::size_t p = 0; p < grid_blocks.size(); ++p) {
         blocks.push_back(
-            {grids.pages()[n], grids.blocks()[p], chart ? &chart->lines[n].simulated[p] : nullptr});
+            {pages[n], grid_blocks[p], chart ? &chart->lines[n].simulated[p] : nullptr});
       }
     }
     runCheck(*design, blocks, *options.simulate, environment, out, err);

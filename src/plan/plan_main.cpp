@@ -20,9 +20,9 @@ extern "C" void onInterrupt(int) { interrupted.store(true); }
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  // Ctrl-C ends a simulation between chunks of replicates, with the rows of
-  // the blocks done written; nothing else of the run takes long enough to
-  // need it, so a second Ctrl-C ends the program at once.
+  // Ctrl-C ends the run between blocks (a simulation between chunks of
+  // replicates), with the rows of the blocks done written; a second Ctrl-C
+  // ends the program at once.
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   action.sa_flags = SA_RESETHAND;

@@ -41,8 +41,15 @@ std::optional<Targets> parseTargets(std::string_view text, std::string& problem,
     if (number.size() > 1 && number[0] == '+' && number[1] != '-') number.remove_prefix(1);
     double limit = 0;
     const auto [end, error] = decimal::parse(number.data(), number.data() + number.size(), limit);
-    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(limit) ||
-        !(limit > 0)) {
+    const bool whole = end == number.data() + number.size();
+    if (whole && error == std::errc::result_out_of_range && number[0] != '-') {
+      problem = "bad target " + std::string(item) +
+                ": the CV wanted lies beyond the range of numbers the program holds (about "
+                "4.9e-324 to 1.8e308); give it as " +
+                std::string(key) + "=0.1";
+      return std::nullopt;
+    }
+    if (error != std::errc() || !whole || !std::isfinite(limit) || !(limit > 0)) {
       problem = "bad target " + std::string(item) +
                 ": the CV wanted must be a positive number, as " + std::string(key) + "=0.1";
       return std::nullopt;

@@ -252,11 +252,6 @@ TEST(PlanChart, AnyValueDrawsInBoundedTimeOrIsNotedAsNotDrawn) {
        "10 2 .8 .2 .5 .5 1 200 800 200 .05 .95 .05 0 0\n",
        {">target 1.7976931348623157e+308 off the scale, not drawn<",
         ">target 1e-300 off the scale, not drawn<"}},
-      // P beyond 2^53, alone and in a grid: CVs of such P are not numbers.
-      {{}, "10 1 .8 .5 .5 .5 1 100 100 100 1e15 0 .1 0 0\n", {}},
-      {{}, "10 1 .8 .5 .5 .5 1 100 100 100 1e15 2e15 1e14 0 0\n", {}},
-      // P up to the largest float and past it: the last P is infinite.
-      {{}, "10 1 .8 .5 .5 .5 1 100 100 100 3e38 4e38 3e38 0 0\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.design);
@@ -278,6 +273,23 @@ TEST(PlanChart, AnyValueDrawsInBoundedTimeOrIsNotedAsNotDrawn) {
     for (const std::string& note : c.notes) EXPECT_NE(svg.find(note), std::string::npos) << note;
   }
   std::remove(file.c_str());
+
+  // P that belrovin-plan refuses: beyond 2^53, alone and in a grid, and up
+  // to the largest float and past it; CVs at such P are not numbers.
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<float> grid;
+  for (int k = 0; k <= 11; ++k) grid.push_back(static_cast<float>(1e15 + k * 1e14));
+  const std::vector<float> grids[] = {
+      {1e15f}, grid, {3e38f, std::numeric_limits<float>::infinity()}};
+  for (const std::vector<float>& P : grids) {
+    ChartData chart;
+    chart.panels = {Estimate::AdultSurvival, Estimate::YoungSurvival, Estimate::PopulationSize};
+    chart.P = P;
+    chart.lines.push_back({100, std::vector<PerEstimate<double>>(P.size(), {nan, nan, nan}), {}});
+    const std::string svg = renderChart(chart);
+    EXPECT_EQ(XmlChecker(svg).check(), "") << P.front();
+    EXPECT_LT(svg.size(), 200'000u);
+  }
 }
 
 TEST(PlanChart, LinesBreakAtValuesThatCannotBePlotted) {

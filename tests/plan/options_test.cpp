@@ -1,9 +1,16 @@
 // The command line, and the ends of a run that belrovin-plan shares with belrovin.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plan_run.h"
 
@@ -25,6 +32,10 @@ TEST(PlanOptions, BadCommandLinesGiveTheUsageAndStatus2) {
       {{"--svg"}, "--svg needs a value"},
       {{"--svg", ""}, "--svg needs a file name"},
       {{"--target", "N=0"}, "bad target N"},
+      {{"--target", "N=1" + std::string(400, '0')},
+       "0: the CV wanted lies beyond the range of numbers the program holds (about 4.9e-324 to "
+       "1.8e308); give it as N=0.1"},
+      {{"--target", "PHI=1e-400"}, "bad target PHI=1e-400: the CV wanted lies beyond the range"},
       {{"--target=N=0.1,Q=0.1"}, "bad target 'Q=0.1'"},
       {{"--target", "N=0.1,N=0.2"}, "target N given twice"},
       {{"--target", "N=0.1,PHI=0.1", "--target=YOUNG=0.1,N=0.2"}, "target N given twice"},
@@ -122,12 +133,116 @@ TEST(PlanOptions, LineThatDoesNotBeginWithADigitEndsQuietly) {
   }
 }
 
-TEST(PlanOptions, ChartFileThatCannotBeWrittenGivesStatus3) {
-  const Outcome r = runPlanWith({"--svg", "/nonexistent-directory/chart.svg"}, kDesign);
-  EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err,
-            "belrovin-plan: cannot write /nonexistent-directory/chart.svg: No such file or "
-            "directory\n");
+TEST(PlanOptions, ChartFileThatCannotBeWrittenGivesStatus3WithTheStepThatFailed) {
+  const struct {
+    std::string file, message;
+  } cases[] = {
+      {"/nonexistent-directory/chart.svg",
+       "cannot write the chart to /nonexistent-directory/chart.svg: cannot create a temporary file "
+       "in /nonexistent-directory: No such file or directory"},
+      // A file of a directory where no file can be made.
+      {"/proc/version",
+       "cannot write the chart to /proc/version: cannot create a temporary file in /proc: No such "
+       "file or directory"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = runPlanWith({"--svg", c.file}, kDesign);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "belrovin-plan: " + c.message + "\n");
+  }
+}
+
+// A symbolic link: the file it names is replaced, whole, and the link stays.
+TEST(PlanOptions, ChartThroughASymbolicLinkReplacesTheFileItNames) {
+  std::string folder = testing::TempDir() + "plan-links-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  ASSERT_EQ(mkdir((folder + "/links").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((folder + "/charts").c_str(), 0777), 0);
+  const std::string earlier = folder + "/charts/earlier.svg";
+  std::ofstream(earlier) << "earlier chart";
+  const struct {
+    std::string link, named;  // the link, relative, and the file it names
+  } cases[] = {
+      {"to-earlier.svg", "../charts/earlier.svg"},
+      {"to-new.svg", "../charts/new.svg"},  // named by the link, not yet there
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const std::string link = folder + "/links/" + c.link;
+    ASSERT_EQ(symlink(c.named.c_str(), link.c_str()), 0);
+    const Outcome r = runPlanWith({"--svg", link}, kDesign);
+    EXPECT_EQ(r.status, 0) << r.err;
+    char named[256] = {};
+    EXPECT_EQ(readlink(link.c_str(), named, sizeof named - 1),
+              static_cast<ssize_t>(c.named.size()));
+    EXPECT_EQ(named, c.named);
+    std::ifstream file(folder + "/links/" + c.named);
+    std::string first;
+    std::getline(file, first);
+    EXPECT_EQ(first.rfind("<?xml", 0), 0u) << first;
+  }
+  // Nothing else stays: no temporary file.
+  for (const auto& [folder_name, entries] : {std::pair{"/links", 2}, std::pair{"/charts", 2}}) {
+    DIR* dir = opendir((folder + folder_name).c_str());
+    ASSERT_NE(dir, nullptr);
+    int count = 0;
+    while (const dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+    closedir(dir);
+    EXPECT_EQ(count, entries) << folder_name;
+  }
+  for (const char* name : {"/links/to-earlier.svg", "/links/to-new.svg", "/charts/earlier.svg",
+                           "/charts/new.svg", "/links", "/charts", ""}) {
+    std::remove((folder + name).c_str());
+  }
+}
+
+// Ctrl-C between blocks: status 130 with the rows written whole of the
+// blocks (of the target scan, the population sizes) done.
+TEST(PlanOptions, CtrlCEndsEveryLongRunWithTheRowsDone) {
+  const std::string design = "10 1 .8 .5 .5 .5 1 500 1500 500 .3 .5 .1 0 1\n";
+  const std::string chart = testing::TempDir() + "cancelled.svg";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+    // The lines written when Ctrl-C comes with the first write: the header
+    // and the rows of the first block or population size (0: the run
+    // writes no table).
+    std::size_t lines;
+  } cases[] = {
+      {{"--csv"}, "cancelled; the rows of the blocks done are written", 1 + 9 + 9 + 9 + 8},
+      {{"--target", "N=0.1"}, "cancelled; the rows of the population sizes done are written", 2},
+      {{"--svg", chart}, "cancelled; no chart is written", 0},
+      // The header alone: the first block's replicates stop at once.
+      {{"--simulate", "10", "--threads", "1"},
+       "simulation cancelled; the rows of the blocks done are written",
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const Outcome whole = runPlanWith(c.arguments, design);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    std::atomic<bool> cancel{true};
+    PlanEnvironment environment;
+    environment.cancel = &cancel;
+    std::remove(chart.c_str());
+    // From the start: nothing written.
+    const Outcome at_once = runPlanWith(c.arguments, design, environment);
+    EXPECT_EQ(at_once.status, 130);
+    EXPECT_EQ(at_once.out, "");
+    EXPECT_EQ(at_once.err, "belrovin-plan: " + c.message + "\n");
+    EXPECT_FALSE(std::ifstream(chart).is_open());
+    if (c.lines == 0) continue;
+    // With the first write.
+    cancel = false;
+    TestOutput output;
+    output.cancel = &cancel;
+    const Outcome r = runPlanWith(c.arguments, design, environment, &output);
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.err, "belrovin-plan: " + c.message + "\n");
+    std::size_t end = 0;
+    for (std::size_t line = 0; line < c.lines; ++line) end = whole.out.find('\n', end) + 1;
+    EXPECT_EQ(r.out, whole.out.substr(0, end));
+  }
 }
 
 TEST(PlanOptions, DesignFromAFileOrStandardInput) {

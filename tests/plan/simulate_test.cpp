@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "plan_run.h"
 
@@ -78,18 +79,60 @@ TEST(PlanSimulate, WhatCannotBeSimulatedIsBadInput) {
       {"6 1 .8 .5 0 0 1 100 100 100 .5 .5 .1 0 0\n3\n12 5\n15\n30 36 40\n0 0\n0\n0 0 0\n",
        "belrovin-plan: --simulate: previously collected data cannot be simulated; give the "
        "parameter line alone\n"},
-      {"6 1 1.2 .5 0 0 1 100 100 100 .5 .5 .1 0 0\n",
-       "belrovin-plan: cannot simulate the block N = 100, P = 0.5: FI must lie between 0 and 1 to "
-       "be simulated\n"},
-      {"6 1 .8 .5 .5 .5 3 100 100 100 .5 .5 .1 0 0\n",
-       "belrovin-plan: cannot simulate the block N = 100, P = 0.5: the young capture probability "
-       "PRPPC * P must lie between 0 and 1 to be simulated\n"},
   };
   for (const Case& c : cases) {
     const Outcome r = runPlanWith({"--simulate", "10"}, c.input);
     EXPECT_EQ(r.status, 2) << c.input;
     EXPECT_EQ(r.err, c.message);
   }
+}
+
+// A block that cannot be simulated, or whose expected data fail the model
+// check, stops the run before the first replicate of any block: nothing is
+// written, and at a terminal no progress shown.
+TEST(PlanSimulate, EveryBlockIsCheckedBeforeTheFirstReplicate) {
+  struct Case {
+    std::string input;
+    int status;
+    std::string message;  // the start of the one line on standard error
+  };
+  const Case cases[] = {
+      // The second N is beyond what a simulated study holds.
+      {"6 1 .8 .5 0 0 1 5e11 2e12 1e12 .5 .5 .1 0 0\n", 2,
+       "belrovin-plan: cannot simulate the block N = 1.5e+12, P = 0.5: "},
+      // P = 0.3 and 0.4 pass the model check, 0.5 fails it.
+      {"6 0 .8 .5 1 .5 1 100 100 100 .3 .9 .1 0 0\n", 1,
+       "belrovin-plan: STOP *** col>rel **: at N = 100, P = 0.5 "},
+  };
+  PlanEnvironment terminal;
+  terminal.progress = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const Outcome r = runPlanWith({"--simulate", "1000", "--threads", "1"}, c.input, terminal);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+// At a terminal, a diagnostic that ends a simulation follows the progress
+// line on a line of its own.
+TEST(PlanSimulate, ProgressLineEndsBeforeTheDiagnostic) {
+  const std::vector<std::string> arguments = {"--simulate", "300", "--threads", "1"};
+  const Outcome whole = runPlanWith(arguments, kSmall);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  // Standard output fails in the rows of the first block.
+  TestOutput output;
+  output.room = whole.out.find('\n') + 10;
+  PlanEnvironment terminal;
+  terminal.progress = true;
+  const Outcome r = runPlanWith(arguments, kSmall, terminal, &output);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err.rfind("\rbelrovin-plan: simulating, ", 0), 0u) << r.err;
+  const std::string ending = " s left   \nbelrovin-plan: cannot write standard output\n";
+  ASSERT_GE(r.err.size(), ending.size());
+  EXPECT_EQ(r.err.substr(r.err.size() - ending.size()), ending) << r.err;
 }
 
 TEST(PlanSimulate, ModelCheckEndsTheRunAsInTheTable) {
