@@ -2,16 +2,20 @@
 
 #include "plan/csv.h"
 
-void appendCheckHeader(OutputBuffer& out) {
+void appendCheckHeader(OutputBuffer& out, const Targets* targets) {
   for (const std::string_view column : kCheckColumns) {
     if (column != kCheckColumns[0]) out.push_back(',');
+    if (column == "verdict" && targets) {
+      out.append(kTargetMetColumn);
+      out.push_back(',');
+    }
     out.append(column);
   }
   out.push_back('\n');
 }
 
 void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
-                     std::span<const CheckRow> rows) {
+                     std::span<const CheckRow> rows, const Targets* targets) {
   CsvRoom N_room, P_room, room;
   const std::string_view N_text = csvText(N_room, N);
   const std::string_view P_text = csvText(P_room, P);
@@ -27,6 +31,13 @@ void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
                                row.relative_bias, row.relative_rmse, row.coverage, row.failed}) {
       out.push_back(',');
       out.append(csvText(room, value));
+    }
+    if (targets) {
+      const std::size_t e = index(row.cell.estimate);
+      out.push_back(',');
+      out.append(row.cell.period == 0 && targets->named[e]
+                     ? targetMetName(targetMet(row, targets->limit[e]))
+                     : "NA");
     }
     out.push_back(',');
     out.append(verdictName(row.verdict));

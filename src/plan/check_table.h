@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "format/output_buffer.h"
+#include "plan/targets.h"
 #include "simulate/simulation.h"
 
 // The columns, in order: N, P, estimate, period, then the measures of a
-// CheckRow, its verdict and why.
+// CheckRow, its verdict and why. With targets, target_met stands before
+// the verdict.
 inline constexpr std::string_view kCheckColumns[] = {"N",
                                                      "P",
                                                      "estimate",
@@ -23,10 +25,15 @@ inline constexpr std::string_view kCheckColumns[] = {"N",
                                                      "failed",
                                                      "verdict",
                                                      "why"};
+inline constexpr std::string_view kTargetMetColumn = "target_met";
 
-void appendCheckHeader(OutputBuffer& out);
+// `targets`: those of --target, or none.
+void appendCheckHeader(OutputBuffer& out, const Targets* targets);
 
 // The rows of one block, as CSV: numbers and periods as the tidy table
-// writes them, NA where a measure does not exist.
+// writes them, NA where a measure does not exist. With targets, target_met
+// says whether the simulated CV of each named estimate's whole-study row
+// meets its target (yes, no, or unsure where its Monte Carlo interval
+// straddles it); NA on the other rows.
 void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
-                     std::span<const CheckRow> rows);
+                     std::span<const CheckRow> rows, const Targets* targets);

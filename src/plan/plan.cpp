@@ -260,8 +260,8 @@ constexpr std::string_view kSimulationCancelled =
 // data fail the marked-versus-released check ends the run as in the table,
 // one that cannot be simulated is bad input, and either writes nothing.
 void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
-              const SimulateOptions& simulate, const PlanEnvironment& environment,
-              std::ostream& out, std::ostream& err) {
+              const SimulateOptions& simulate, const Targets* targets,
+              const PlanEnvironment& environment, std::ostream& out, std::ostream& err) {
   const auto expected = std::make_unique<Block>();
   for (const CheckedBlock& b : blocks) {
     if (!runBlock(design, static_cast<double>(b.N), b.P, *expected)) {
@@ -280,7 +280,7 @@ void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
                           ? simulate.threads
                           : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   OutputBuffer text;
-  appendCheckHeader(text);
+  appendCheckHeader(text, targets);
   writeOut(out, text);
   std::optional<ProgressLine> progress;
   if (environment.progress || environment.on_progress) {
@@ -298,7 +298,7 @@ void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
       throw Stop{kExitCancelled, std::string(kSimulationCancelled)};
     }
     if (progress) progress->blockDone(simulate.replicates);
-    appendCheckRows(text, design, b.N, b.P, check.rows);
+    appendCheckRows(text, design, b.N, b.P, check.rows, targets);
     writeOut(out, text);
     if (b.chart_point) {
       for (const CheckRow& row : check.rows) {
@@ -494,7 +494,7 @@ void plan(const PlanOptions& options, const PlanEnvironment& environment, std::i
             << ": nothing to simulate there\n";
       }
     }
-    runCheck(*design, blocks, *options.simulate, environment, out, err);
+    runCheck(*design, blocks, *options.simulate, &*options.targets, environment, out, err);
     if (chart && out) {
       runGrid(*design, pages, grid_blocks, false, &*chart, environment, out);
       writeChart(options.chart_file, *chart);
@@ -519,7 +519,7 @@ void plan(const PlanOptions& options, const PlanEnvironment& environment, std::i
             {pages[n], grid_blocks[p], chart ? &chart->lines[n].simulated[p] : nullptr});
       }
     }
-    runCheck(*design, blocks, *options.simulate, environment, out, err);
+    runCheck(*design, blocks, *options.simulate, nullptr, environment, out, err);
   }
   if (chart && out) writeChart(options.chart_file, *chart);
 }

@@ -68,6 +68,39 @@ TEST(PlanSimulate, TargetsAreCheckedAtTheirCaptureProbability) {
     const std::string N_P = answer.substr(0, answer.find(',', answer.find(',') + 1));
     EXPECT_NE(r.out.find("\n" + N_P + ",adult_survival,product,"), std::string::npos) << N_P;
   }
+  // target_met before the verdict: on the named estimate's whole-study row
+  // alone, by its Monte Carlo interval.
+  EXPECT_EQ(r.out.rfind("N,P,estimate,period,analytic_cv,simulated_cv,simulated_cv_se,"
+                        "relative_bias,relative_rmse,coverage,failed,target_met,verdict,why\n",
+                        0),
+            0u);
+  std::istringstream rows(r.out);
+  std::string row;
+  std::getline(rows, row);
+  while (std::getline(rows, row)) {
+    std::vector<std::string> fields;
+    std::istringstream cells(row);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    ASSERT_GE(fields.size(), 13u) << row;
+    const std::string& met = fields[11];
+    if (fields[2] != "population_size" || fields[3] != "mean") {
+      EXPECT_EQ(met, "NA") << row;
+      continue;
+    }
+    const double cv = std::stod(fields[5]), se = std::stod(fields[6]);
+    EXPECT_EQ(met, cv + 2 * se <= 0.1 ? "yes" : cv - 2 * se > 0.1 ? "no" : "unsure") << row;
+  }
+}
+
+// Replicate r of every P of one N draws the same numbers, and a block
+// simulated alone gives the rows it has inside a grid.
+TEST(PlanSimulate, ABlockAloneAsInTheGrid) {
+  const Outcome grid = runPlanWith({"--simulate", "200"}, kTwoAge);
+  const Outcome alone =
+      runPlanWith({"--simulate", "200"}, "8 2 .8 .5 .3 .5 1 1000 1000 500 .5 .5 .25 1 0\n");
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  const std::string rows = alone.out.substr(alone.out.find('\n') + 1);
+  EXPECT_NE(grid.out.find(rows), std::string::npos);
 }
 
 TEST(PlanSimulate, WhatCannotBeSimulatedIsBadInput) {
