@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/value_meaning.h"
 #include "simulate/binomial.h"
 
 namespace {
@@ -13,8 +14,6 @@ constexpr double kMostAnimals = 1e12;
 // Recruits above -kRecruitSlack * N are no fewer than none: the rounding of
 // N - FI * N - FY * NY where the design makes it exactly 0.
 constexpr double kRecruitSlack = 1e-9;
-
-bool isProbability(double x) { return x >= 0 && x <= 1; }
 
 // x >= 0 as a whole number whose mean is x: its whole part, and one more
 // with the chance of its fraction. A whole x draws no number.
@@ -28,23 +27,30 @@ std::int64_t roundRandomly(Random& random, double x) {
 }  // namespace
 
 std::string studyProblem(const Design& design, float N, float P) {
-  const ParameterSet& par = design.par;
   if (design.nper1() > 0) return "previously collected data cannot be simulated";
-  if (!isProbability(par.FI)) return "FI must lie between 0 and 1 to be simulated";
-  if (!design.ALLCAP && !isProbability(par.PS))
-    return "PS must lie between 0 and 1 to be simulated";
-  if (!isProbability(static_cast<double>(P))) return "P must lie between 0 and 1 to be simulated";
-  if (!(std::isfinite(static_cast<double>(N)) && N >= 0 && N <= kMostAnimals)) {
-    return "N must be a number of animals from 0 to 10^12 to be simulated";
+  if (const auto problem = meaningProblem(design, {&N, 1}, {&P, 1})) {
+    switch (problem->value) {
+      case DesignValue::FI:
+        return "FI must lie between 0 and 1 to be simulated";
+      case DesignValue::PS:
+        return "PS must lie between 0 and 1 to be simulated";
+      case DesignValue::PRPNY:
+        return "PRPNY must be a finite number of 0 or more to be simulated";
+      case DesignValue::FY:
+        return "FY must lie between 0 and 1 to be simulated";
+      case DesignValue::YoungCapture:
+        return "the young capture probability PRPPC * P must lie between 0 and 1 to be simulated";
+      case DesignValue::N:
+        break;  // as a number beyond the most
+      case DesignValue::P:
+        return "P must lie between 0 and 1 to be simulated";
+    }
   }
-  if (design.twoAge()) {
-    if (!isProbability(par.FY)) return "FY must lie between 0 and 1 to be simulated";
-    if (!isProbability(par.PRPPC * static_cast<double>(P))) {
-      return "the young capture probability PRPPC * P must lie between 0 and 1 to be simulated";
-    }
-    if (!(static_cast<double>(N) * par.PRPNY <= kMostAnimals)) {
-      return "N * PRPNY must be a number of young up to 10^12 to be simulated";
-    }
+  if (!(N > 0 && static_cast<double>(N) <= kMostAnimals)) {
+    return "N must be a number of animals above 0 and up to 10^12 to be simulated";
+  }
+  if (design.twoAge() && !(static_cast<double>(N) * design.par.PRPNY <= kMostAnimals)) {
+    return "N * PRPNY must be a number of young up to 10^12 to be simulated";
   }
   return {};
 }

@@ -39,9 +39,9 @@ struct Study {
 };
 
 // What keeps `design` from being simulated at N and P, in words; empty when
-// nothing does. Previously collected data are not simulated; rates and
-// probabilities must lie in 0..1 and N and N * PRPNY be whole numbers of
-// animals a study can hold.
+// nothing does. Previously collected data are not simulated; no value may
+// lie outside its meaning (meaningProblem), and N and N * PRPNY must be
+// numbers of animals a study can hold.
 std::string studyProblem(const Design& design, float N, float P);
 
 // The study of `design` at N and P (studyProblem empty).

@@ -120,7 +120,7 @@ test_that("bad arguments are refused before anything is simulated", {
     list(list(design = altered(p = belrovin:::.single(1.2))),
          "P must lie between 0 and 1 to be simulated (N = 100, P = 1.2)"),
     list(list(design = altered(`par$fi` = 1.5)), "FI must lie between 0 and 1 to be simulated"),
-    list(list(design = altered(n = -5)), "N must be a number of animals from 0 to 10^12"),
+    list(list(design = altered(n = -5)), "N must be a number of animals above 0 and up to 10^12"),
     list(list(at = data.frame(N = 100, P = 2)), "P must lie between 0 and 1 to be simulated")
   )
   for (case in cases) {
