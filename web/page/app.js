@@ -15,8 +15,8 @@ function make(tag, properties = {}, ...children) {
   return node;
 }
 
-const VERDICT_WORDS = { ok: 'ok', caution: 'caution', poor: 'poor', no_population: 'no population' };
-const VERDICT_COLOURS = { ok: '#1e7b34', caution: '#b86e00', poor: '#c0152f', no_population: '#6b7178' };
+const VERDICT_WORDS = { ok: 'ok', caution: 'caution', poor: 'poor', unsure: 'unsure', no_population: 'no population' };
+const VERDICT_COLOURS = { ok: '#1e7b34', caution: '#b86e00', poor: '#c0152f', unsure: '#5b4fb8', no_population: '#6b7178' };
 
 function light(verdict, why) {
   const span = make('span', { className: `light ${verdict}`, textContent: VERDICT_WORDS[verdict] ?? verdict });
@@ -110,18 +110,80 @@ function loadAddress() {
 
 // --- The design worker ---------------------------------------------------------
 
-const worker = new Worker('worker.js');
+let worker = null;
+let started = false; // the worker's core has loaded
 let jobId = 0;
-let busy = false;
+let busy = null; // the design job the worker is answering
 let pending = null;
 let sentAt = 0;
-let current = null; // the design whose results are shown: {input, targets, fragment}
+let current = null; // the design whose results are shown: {input, targets, fragment, svg}
 let generation = 0;
 
+function startWorker() {
+  worker = new Worker('worker.js');
+  started = false;
+  worker.onmessage = onAnswer;
+  worker.onerror = (event) => {
+    event.preventDefault();
+    workerFailed(event.message || 'unknown error');
+  };
+}
+
 function post(job) {
-  busy = true;
+  busy = job;
   sentAt = performance.now();
   worker.postMessage(job);
+}
+
+// The core failed (a trap or an exception): a new worker takes over, given
+// the shown design again (once) so that its table and report pages answer;
+// the failed design stays unanswered. A core that cannot start is not
+// retried.
+function workerFailed(message) {
+  worker.terminate();
+  const failed = busy;
+  busy = null;
+  if (!started) {
+    document.body.dataset.state = 'error';
+    setStatus(`The calculator could not start (${message}). Reload the page to try again.`);
+    return;
+  }
+  startWorker();
+  document.body.dataset.restarts = String(Number(document.body.dataset.restarts ?? 0) + 1);
+  const next = pending ?? (current && failed?.id !== 0 && {
+    type: 'design', id: 0, input: current.input, targets: current.targets, view: viewSpec(),
+    page: Number($('page-select').value) || 1,
+  });
+  pending = null;
+  if (next) post(next);
+  if (failed?.id === jobId) {
+    document.body.dataset.state = 'error';
+    setStatus(`The calculator failed on this design (${message}) and has been restarted; change the design to try again.${
+      current ? ' The results below are for the last design it answered.' : ''}`);
+    finish(performance.now() - sentAt);
+  }
+}
+
+function onAnswer({ data }) {
+  if (data.type === 'ready') {
+    started = true;
+  } else if (data.type === 'failed') {
+    workerFailed(data.message);
+  } else if (data.type === 'design') {
+    const answered = busy;
+    busy = null;
+    if (pending) {
+      const job = pending;
+      pending = null;
+      post(job);
+      return; // superseded
+    }
+    if (data.id === jobId) showDesign(data, answered);
+  } else if (data.type === 'view' && data.id === viewId) {
+    showView(data);
+  } else if (data.type === 'page' && data.id === pageId) {
+    showPage(data);
+  }
 }
 
 function evaluate() {
@@ -146,12 +208,14 @@ function evaluate() {
   stopCheck('the design changed: run the check again for the new one');
   if (bad) {
     setStatus('The design has a problem: see the marked field. The results below are for the last design that could be read.');
+    jobId += 1; // an answer under way is of an older design
+    pending = null;
     finish(0);
     return;
   }
   const job = {
     type: 'design', id: ++jobId, input: inputText(design), targets: targetList(design2), view: viewSpec(),
-    page: Number($('page-select').value) || 1,
+    page: Number($('page-select').value) || 1, fragment: location.hash,
   };
   setStatus('Computing…');
   if (busy) pending = job;
@@ -161,28 +225,6 @@ function evaluate() {
 function setStatus(text) {
   $('status').textContent = text;
 }
-
-worker.onmessage = ({ data }) => {
-  if (data.type === 'design') {
-    busy = false;
-    if (pending) {
-      const job = pending;
-      pending = null;
-      post(job);
-      return; // superseded
-    }
-    if (data.id === jobId) showDesign(data);
-  } else if (data.type === 'view' && data.id === viewId) {
-    showView(data);
-  } else if (data.type === 'page' && data.id === pageId) {
-    showPage(data);
-  }
-};
-
-worker.onerror = (event) => {
-  document.body.dataset.state = 'error';
-  setStatus(`The calculator stopped: ${event.message ?? 'unknown error'}. Reload the page.`);
-};
 
 let csvUrl = null;
 let reportUrl = null;
@@ -194,7 +236,11 @@ function blobUrl(old, blob) {
   return URL.createObjectURL(blob);
 }
 
-function showDesign(result) {
+// The notes of a run that succeeded (belrovin-plan: note: …), as one text.
+const notes = (err) => err.trimEnd().split('\n').filter((line) => /^belrovin(-plan)?: note: /.test(line))
+  .map((line) => `Note: ${line.replace(/^belrovin(-plan)?: note: /, '')}`).join('\n');
+
+function showDesign(result, job) {
   const answered = performance.now() - sentAt;
   if (result.status === 2) {
     const { place, text } = placeDiagnostic(result.err);
@@ -203,8 +249,9 @@ function showDesign(result) {
     finish(answered);
     return;
   }
-  current = { input: inputText(readFields()), fragment: location.hash, svg: result.svg };
+  current = { input: job.input, targets: job.targets, fragment: job.fragment, svg: result.svg };
   if (result.status === 1) showError('general', placeDiagnostic(result.err).text);
+  $('design-note').textContent = result.status === 0 ? notes(result.err) : '';
   $('list-N').textContent = `N: ${result.grid.N.join(', ')}`;
   $('list-P').textContent = `P: ${result.grid.P.join(', ')}`;
   csvUrl = blobUrl(csvUrl, result.csv);
@@ -224,7 +271,7 @@ function finish(answered, result) {
   document.body.dataset.generation = String(generation);
   document.body.dataset.answerMs = answered.toFixed(1);
   if (result) {
-    if (document.body.dataset.state !== 'ready') document.body.dataset.readyMs = performance.now().toFixed(0);
+    document.body.dataset.readyMs ??= performance.now().toFixed(0);
     document.body.dataset.state = 'ready';
     setStatus(result.status === 1 ? 'The model check stopped the table: see the message in the design.'
       : `Up to date: ${count(result.grid.N.length, 'population size')}, ${count(result.grid.P.length, 'capture probability', 'capture probabilities')}, ${count(result.grid.blocks, 'block')}.`);
@@ -283,12 +330,12 @@ function showTarget(target) {
   const body = $('target-table').tBodies[0];
   head.replaceChildren();
   body.replaceChildren();
-  if (target.err) {
+  if (target.status !== 0) {
     const { place, text } = placeDiagnostic(target.err);
     showError(place, text);
   }
   if (!target.out) {
-    $('target-note').textContent = target.err ? 'No answer: see the marked target.' : 'Name a CV wanted in the design to ask the target question.';
+    $('target-note').textContent = target.status !== 0 ? 'No answer: see the marked target.' : 'Name a CV wanted in the design to ask the target question.';
     return;
   }
   $('target-note').textContent = '';
@@ -419,6 +466,19 @@ let simUrl = null;
 function newChecker() {
   checker = new Worker('worker.js');
   checker.onmessage = onCheck;
+  checker.onerror = (event) => {
+    event.preventDefault();
+    checkFailed(event.message || 'unknown error');
+  };
+}
+
+// The core failed: the next check starts a new worker.
+function checkFailed(message) {
+  checker.terminate();
+  checker = null;
+  if (!checking) return;
+  checking = null;
+  setCheckState('failed', `The check stopped: the calculator failed (${message}) and has been restarted. Run the check again.`);
 }
 
 function setCheckState(state, text) {
@@ -469,6 +529,7 @@ function readCheck(csv) {
 }
 
 function onCheck({ data }) {
+  if (data.type === 'failed') checkFailed(data.message);
   if (!checking) return;
   if (data.type === 'progress') {
     const progress = $('sim-progress');
@@ -555,5 +616,6 @@ for (const link of document.querySelectorAll('[data-goto]')) {
 }
 
 setCheckState('idle', 'Not run yet.');
+startWorker();
 if (location.hash.length <= 1) history.replaceState(null, '', toFragment(DEFAULTS));
 loadAddress();

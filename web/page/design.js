@@ -28,11 +28,12 @@ export const TARGETS = [
   ['tYOUNG', 'YOUNG', 'Young survival', 'The largest CV of mean young survival (two-age model only).'],
 ].map(([key, name, label, help]) => ({ key, name, label, help }));
 
-// The example design (examples/two-age-resighting.txt) and its targets.
+// The example design (examples/two-age-stable.txt: the surviving young can
+// replace the adults that die) and its targets.
 export const DEFAULTS = {
-  NPER: '10', NBET: '1', FI: '.8', PS: '.5', PRPNY: '.5', FY: '.5', PRPPC: '1',
-  N1: '500', N2: '1000', NINC: '500', P1: '.3', P2: '.5', PINC: '.1', MEAN: '0', PRT: '1',
-  tN: '0.10', tPHI: '0.05', tYOUNG: '0.15', data: '', reps: '1000', seed: '1',
+  NPER: '8', NBET: '1', FI: '.8', PS: '.5', PRPNY: '.3', FY: '.5', PRPPC: '1',
+  N1: '200', N2: '1000', NINC: '400', P1: '.1', P2: '.7', PINC: '.2', MEAN: '0', PRT: '0',
+  tN: '0.03', tPHI: '0.02', tYOUNG: '0.1', data: '', reps: '1000', seed: '1',
 };
 
 export const KEYS = Object.keys(DEFAULTS);

@@ -137,11 +137,26 @@ function simulate({ input, reps, seed }) {
   return { type: 'simulated', ...result, svg: takeChart('check.svg') };
 }
 
+// Every job is answered: a failure of the core (a trap or an exception) as
+// 'failed', after which the page starts a new worker, since the core's state
+// can no longer be trusted.
+function answer(data) {
+  if (data.type === 'design') return answerDesign(data);
+  if (data.type === 'view') return { type: 'view', id: data.id, ...view(data) };
+  if (data.type === 'page') return { type: 'page', id: data.id, shown: data.page, text: pages[data.page] ?? '' };
+  return simulate(data);
+}
+
+const failure = (error) => ({ type: 'failed', message: `${error?.name ?? 'Error'}: ${error?.message ?? error}` });
+
+started.then(() => postMessage({ type: 'ready' }), (error) => postMessage(failure(error)));
+
 onmessage = async ({ data }) => {
-  await started;
-  if (data.type === 'design') postMessage(answerDesign(data));
-  else if (data.type === 'view') postMessage({ type: 'view', id: data.id, ...view(data) });
-  else if (data.type === 'page') postMessage({ type: 'page', id: data.id, shown: data.page, text: pages[data.page] ?? '' });
-  else if (data.type === 'simulate') postMessage(simulate(data));
-  else if (data.type === 'hello') postMessage({ type: 'hello' });
+  await started.catch(() => {});
+  if (!core) return;
+  try {
+    postMessage(answer(data));
+  } catch (error) {
+    postMessage(failure(error));
+  }
 };

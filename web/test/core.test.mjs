@@ -10,7 +10,7 @@ const file = (path) => readFileSync(new URL(path, root), 'latin1');
 const createBelrovin = createRequire(import.meta.url)(new URL('build/web/belrovin-core.js', root).pathname);
 const core = await createBelrovin();
 
-const examples = ['two-age-resighting', 'one-age-all-capture', 'long-study', 'collected-data'];
+const examples = ['two-age-resighting', 'two-age-stable', 'one-age-all-capture', 'long-study', 'collected-data'];
 
 for (const name of examples) {
   test(`example ${name}`, () => {

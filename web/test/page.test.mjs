@@ -32,9 +32,10 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+// The page's default design (examples/two-age-stable.txt).
 const example = {
-  NPER: '10', NBET: '1', FI: '.8', PS: '.5', PRPNY: '.5', FY: '.5', PRPPC: '1',
-  N1: '500', N2: '1000', NINC: '500', P1: '.3', P2: '.5', PINC: '.1', MEAN: '0', PRT: '1',
+  NPER: '8', NBET: '1', FI: '.8', PS: '.5', PRPNY: '.3', FY: '.5', PRPPC: '1',
+  N1: '200', N2: '1000', NINC: '400', P1: '.1', P2: '.7', PINC: '.2', MEAN: '0', PRT: '0',
 };
 const fragment = (values) => '#' + new URLSearchParams(values).toString();
 const lineOf = (values) => Object.keys(example).map((k) => values[k] ?? example[k]).join(' ') + '\n';
@@ -62,17 +63,24 @@ describe('the page', { skip: !existsSync(chromiumPath) && 'Debian\'s chromium (/
     server?.close();
   });
 
-  // A fresh page at `hash`, ready: the first results shown. Requests to any
-  // other host are refused.
-  async function open(hash = '', viewport = { width: 1280, height: 800 }) {
+  // A fresh page at `hash`, ready (the first results shown) unless `state`
+  // names another. Requests to any other host are refused and kept in
+  // page.foreign; `prepare` may route the context's requests further.
+  async function open(hash = '', { viewport = { width: 1280, height: 800 }, prepare, state = 'ready' } = {}) {
     const context = await browser.newContext({ viewport, acceptDownloads: true });
-    await context.route('**/*', (route) =>
-      route.request().url().startsWith(origin) ? route.continue() : route.abort());
+    const foreign = [];
+    await context.route('**/*', (route) => {
+      if (route.request().url().startsWith(origin)) return route.continue();
+      foreign.push(route.request().url());
+      return route.abort();
+    });
+    await prepare?.(context);
     const page = await context.newPage();
     page.errors = [];
+    page.foreign = foreign;
     page.on('pageerror', (error) => page.errors.push(error));
     await page.goto(`${origin}/index.html${hash}`);
-    await page.waitForSelector('body[data-state="ready"]');
+    await page.waitForSelector(`body[data-state="${state}"]`);
     return page;
   }
 
@@ -101,6 +109,7 @@ describe('the page', { skip: !existsSync(chromiumPath) && 'Debian\'s chromium (/
     console.log(`# page ready ${ready} ms after navigation`);
     assert.ok(ready < 1000, `ready after ${ready} ms`);
     assert.deepEqual(page.errors, []);
+    assert.deepEqual(page.foreign, [], 'requests to other hosts');
     await page.context().close();
   });
 
@@ -132,6 +141,8 @@ describe('the page', { skip: !existsSync(chromiumPath) && 'Debian\'s chromium (/
     { field: 'data', value: '3\n12 x\n', message: /^bad value for item 2 of adult row 1 of the previously collected data: "x"/ },
     { field: 'tN', value: 'abc', message: /^bad target N=abc: the CV wanted must be a positive number/ },
     { field: 'PRPNY', value: '0', at: 'tYOUNG', message: /^a YOUNG target needs the two-age model/ },
+    { field: 'FI', value: '80', message: /^FI, item 3 \(FI\) of the parameter line, is 80: the adult survival rate takes a value from 0 to 1; rates are fractions: 0\.80 for 80 %$/ },
+    { field: 'FI', value: '1e309', message: /^FI, item 3 \(FI\) of the parameter line, is \S+: the adult survival rate takes a value from 0 to 1$/ },
   ];
 
   test('a bad value shows its error at its field', async () => {
@@ -143,29 +154,146 @@ describe('the page', { skip: !existsSync(chromiumPath) && 'Debian\'s chromium (/
       const elsewhere = await page.evaluate((at) => [...document.querySelectorAll('.error')]
         .filter((e) => e.id !== `e-${at}` && e.textContent !== '').map((e) => e.id), at);
       assert.deepEqual(elsewhere, [], `${field}: errors also at ${elsewhere}`);
+      // the results shown are said to be of the last design read, unless only a target failed
+      assert.match(await text(page, '#status'), at.startsWith('t') ? /^Up to date/
+        : /The results below are for the last design that could be read\.$/);
       await page.context().close();
     }
   });
 
+  test('a note of a run that succeeded shows as a note, with results up to date', async () => {
+    const page = await open();
+    await answered(page, () => page.fill('#f-P2', '.9'));
+    assert.match(await text(page, '#status'), /^Up to date: /);
+    assert.equal(await text(page, '#design-note'),
+      'Note: P = 1.1, one step of PINC beyond P2 by the grid rule, lies above 1 and is left out');
+    assert.equal(await text(page, '#list-P'), 'P: 0.1, 0.3, 0.5, 0.7, 0.9');
+    const errors = await page.evaluate(() => [...document.querySelectorAll('.error')].filter((e) => e.textContent !== '').map((e) => e.id));
+    assert.deepEqual(errors, []);
+    assert.ok(await page.locator('#target-table tbody tr').count() > 0);
+    await answered(page, () => page.fill('#f-P2', '.7'));
+    assert.equal(await text(page, '#design-note'), '');
+    await page.context().close();
+  });
+
+  // Inputs that the core reads whole as the console programs do; the example
+  // answers again after each.
+  const record = '3\n12 5\n15\n30 36 40\n4 2\n4\n15 15 15\n';
+  const wholeInputs = [
+    {
+      name: 'a NUL in the parameter line', design: { FI: '.8\0x' }, at: 'FI',
+      message: /^bad value for item 3 of the parameter line: "\.8\\x00x" is not a number/,
+    },
+    {
+      name: 'a NUL in the collected data', design: { data: record.replace('4 2', '\x004 2') }, at: 'data',
+      message: /^bad value for item 1 of young row 1 of the previously collected data: "\\x004" is not a number/,
+    },
+    { name: 'ten million characters of collected data', design: { data: ' '.repeat(10_000_000) + record }, same: { data: record } },
+  ];
+
+  test('the core reads every input whole: a NUL, ten million characters', async () => {
+    const page = await open();
+    const shown = await tableText(page);
+    const go = (design) => answered(page, () => page.evaluate((hash) => { location.hash = hash; }, fragment({ ...example, ...design })));
+    for (const { name, design, at, message, same } of wholeInputs) {
+      if (same) { // typed, not linked: an address this long is no link
+        await answered(page, () => page.fill('#f-data', design.data));
+        assert.match(await text(page, '#status'), /^Up to date/, name);
+        const table = await tableText(page);
+        await go(same);
+        assert.equal(table, await tableText(page), name);
+      } else {
+        await go(design);
+        assert.match(await text(page, `#e-${at}`), message, name);
+        assert.match(await text(page, '#status'), /^The design cannot be read/, name);
+      }
+      await go({});
+      assert.match(await text(page, '#status'), /^Up to date/, `after ${name}`);
+      assert.equal(await tableText(page), shown, `after ${name}`);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  // The core as it was given, with programs that fail as a trap of the
+  // WebAssembly would on any text that holds TRAP.
+  const trapping = (context) => context.route('**/belrovin-core.js', async (route) => {
+    const response = await route.fetch();
+    const wrapper = `
+      { const create = createBelrovin;
+        createBelrovin = (options) => create(options).then((core) => {
+          for (const name of ['report', 'plan']) {
+            const run = core[name];
+            core[name] = (...texts) => {
+              if (texts.flat().some((t) => t.includes('TRAP'))) throw new WebAssembly.RuntimeError('memory access out of bounds');
+              return run(...texts);
+            };
+          }
+          return core;
+        });
+      }`;
+    await route.fulfill({ response, body: (await response.text()) + wrapper });
+  });
+
+  test('a failure of the core: a new worker takes over, the page says so and goes on', async () => {
+    const page = await open('', { prepare: trapping });
+    const shown = await tableText(page);
+    // the rows of N = 600 as the worker filters them
+    const filtered = async () => {
+      await page.selectOption('#filter-N', '600');
+      await page.waitForFunction(() => [...document.querySelectorAll('#cv-table tbody td:first-child')].every((td) => td.textContent === '600'));
+      const rows = await tableText(page);
+      await page.selectOption('#filter-N', '');
+      await page.waitForFunction(() => [...document.querySelectorAll('#cv-table tbody td:first-child')].some((td) => td.textContent !== '600'));
+      return rows;
+    };
+    const rows600 = await filtered();
+    await answered(page, () => page.fill('#f-data', 'TRAP'));
+    assert.equal(await text(page, '#status'), 'The calculator failed on this design (RuntimeError: memory access out of bounds) '
+      + 'and has been restarted; change the design to try again. The results below are for the last design it answered.');
+    assert.equal(await page.evaluate(() => document.body.dataset.restarts), '1');
+    // the new worker holds the design shown: its table answers a filter
+    assert.equal(await filtered(), rows600);
+    assert.equal(await tableText(page), shown);
+    await answered(page, () => page.fill('#f-data', ''));
+    assert.match(await text(page, '#status'), /^Up to date/);
+    // a check that fails alike, then one that runs
+    await page.fill('#f-seed', 'TRAP');
+    await page.click('#sim-run');
+    await page.waitForSelector('body[data-check="failed"]');
+    assert.equal(await text(page, '#sim-state'), 'The check stopped: the calculator failed (RuntimeError: memory access out of bounds) '
+      + 'and has been restarted. Run the check again.');
+    await page.fill('#f-seed', '1');
+    await page.fill('#f-reps', '200');
+    await page.click('#sim-run');
+    await page.waitForSelector('body[data-check="done"]', { timeout: 60000 });
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+    // a core that cannot start at all: said so, not tried again and again
+    const broken = await open('', { prepare: (context) => context.route('**/belrovin-core.js', (route) => route.abort()), state: 'error' });
+    assert.match(await text(broken, '#status'), /^The calculator could not start \(.+\)\. Reload the page to try again\.$/);
+    await broken.context().close();
+  });
+
   test('the target answer is belrovin-plan --target\'s, with the adults to catch', async () => {
     const page = await open();
-    const expected = file('tests/reports/two-age-resighting.target.csv').trimEnd().split('\n').slice(1)
+    const expected = file('tests/reports/two-age-stable.target.csv').trimEnd().split('\n').slice(1)
       .map((line) => line.split(','));
     const shown = await page.evaluate(() => [...document.querySelectorAll('#target-table tbody tr')]
       .map((tr) => [...tr.cells].map((td) => td.dataset.value)));
     assert.deepEqual(shown, expected);
     assert.match(await text(page, '#target-table thead'), /Adults to catch per capture period \(P × N\)/);
-    assert.equal(file('tests/reports/two-age-resighting.target').split('\n')[0], 'N=0.10,PHI=0.05,YOUNG=0.15');
+    assert.equal(file('tests/reports/two-age-stable.target').split('\n')[0], 'N=0.03,PHI=0.02,YOUNG=0.1');
     await page.context().close();
   });
 
   test('the downloads are the programs\' CSV table and report; the report is shown page by page', async () => {
     const page = await open();
-    assert.equal(await download(page, '#csv-download'), file('tests/reports/two-age-resighting.csv'));
-    const report = file('tests/reports/two-age-resighting.out');
+    assert.equal(await download(page, '#csv-download'), file('tests/reports/two-age-stable.csv'));
+    const report = file('tests/reports/two-age-stable.out');
     assert.equal(await download(page, '#report-download'), report);
     const titles = await page.locator('#page-select option').allTextContents();
-    assert.deepEqual(titles, ['Description', '1: N = 500', '2: N = 1000']);
+    assert.deepEqual(titles, ['Description', '1: N = 200', '2: N = 600', '3: N = 1000']);
     const description = await text(page, '#report-page');
     const start = report.indexOf('MEAN:\n') + 'MEAN:\n'.length;
     assert.equal(description, report.slice(start, report.indexOf('0                    PROGRAM BELROVIN')));
@@ -178,14 +306,17 @@ describe('the page', { skip: !existsSync(chromiumPath) && 'Debian\'s chromium (/
     await page.waitForSelector('#report-page[data-page="3"]');
     const second = await text(page, '#report-page');
     assert.ok(second.startsWith('1                    PROGRAM BELROVIN'));
-    assert.ok(report.endsWith(description + first + second));
+    await page.selectOption('#page-select', '4');
+    await page.waitForSelector('#report-page[data-page="4"]');
+    const third = await text(page, '#report-page');
+    assert.ok(report.endsWith(description + first + second + third));
     assert.ok(await page.isDisabled('#page-next'));
     if (existsSync(native)) { // another design against the native program
       await answered(page, () => page.fill('#f-NBET', '2'));
       const line = lineOf({ NBET: '2' });
       assert.equal(await download(page, '#csv-download'), execFileSync(native, [], { input: line, encoding: 'latin1' }));
       const chart = path.join(artefacts, 'native-chart.svg');
-      execFileSync(native, ['--svg', chart, '--target=N=0.10,PHI=0.05,YOUNG=0.15'], { input: line });
+      execFileSync(native, ['--svg', chart, '--target=N=0.03,PHI=0.02,YOUNG=0.1'], { input: line });
       assert.equal(await chartText(page), readFileSync(chart, 'latin1'));
     }
     await page.context().close();
@@ -205,7 +336,7 @@ describe('the page', { skip: !existsSync(chromiumPath) && 'Debian\'s chromium (/
     await shared.context().close();
 
     await answered(page, () => page.goBack());
-    assert.equal(await page.inputValue('#f-tPHI'), '0.05');
+    assert.equal(await page.inputValue('#f-tPHI'), '0.02');
     assert.notEqual(await page.inputValue('#f-data'), '');
     await answered(page, () => page.goBack());
     assert.equal(await page.inputValue('#f-data'), '');
@@ -269,9 +400,9 @@ describe('the page', { skip: !existsSync(chromiumPath) && 'Debian\'s chromium (/
     assert.ok(await page.evaluate(() => document.getElementById('sim-progress').value > 0));
     await page.click('#sim-cancel');
     assert.equal(await page.evaluate(() => document.body.dataset.check), 'cancelled');
-    assert.match(await text(page, '#sim-state'), /^Cancelled: after [\d,]+ of 4,000,000 replicates\.$/);
+    assert.match(await text(page, '#sim-state'), /^Cancelled: after [\d,]+ of 7,500,000 replicates\.$/);
     const stopped = await page.evaluate(() => document.getElementById('sim-progress').value);
-    assert.ok(stopped < 4000000);
+    assert.ok(stopped < 7500000);
     // the page answers at once, and a new check runs to its end
     await answered(page, () => page.fill('#f-FI', '.75'));
     await answered(page, () => page.fill('#f-FI', '.8'));
@@ -282,12 +413,13 @@ describe('the page', { skip: !existsSync(chromiumPath) && 'Debian\'s chromium (/
     await page.waitForSelector('body[data-check="done"]', { timeout: 60000 });
     const rate = Number(await page.evaluate(() => document.body.dataset.checkRate));
     const lights = await page.locator('#cv-table tbody .light').allTextContents();
-    assert.ok(lights.length > 0 && lights.every((l) => l === 'no population'), lights.join());
+    // the default design's population can stay constant: verdicts, not "no population"
+    assert.ok(lights.includes('ok') && !lights.includes('no population'), lights.join());
     assert.ok(await page.isVisible('#chart-legend'));
-    assert.match(await chartText(page), /class="simulated"[^>]*fill="#6b7178"/);
+    assert.match(await chartText(page), /class="simulated"[^>]*fill="#1e7b34"/);
     const check = await download(page, '#sim-download');
     const blocks = (await page.evaluate(() => document.getElementById('sim-progress').max)) / reps;
-    assert.equal(blocks, 8);
+    assert.equal(blocks, 15);
     if (existsSync(native)) {
       const input = lineOf({});
       const begun = process.hrtime.bigint();
@@ -336,7 +468,7 @@ describe('the page', { skip: !existsSync(chromiumPath) && 'Debian\'s chromium (/
 
   test('screenshots at laptop and phone sizes; every field labelled; nothing wider than a phone', async () => {
     for (const [name, viewport] of [['laptop-1280x800', { width: 1280, height: 800 }], ['phone-390x844', { width: 390, height: 844 }]]) {
-      const page = await open('', viewport);
+      const page = await open('', { viewport });
       await page.waitForFunction(() => document.getElementById('chart-image').complete);
       await page.screenshot({ path: path.join(artefacts, `page-${name}.png`) });
       await page.screenshot({ path: path.join(artefacts, `page-${name}-full.png`), fullPage: true });
