@@ -50,16 +50,33 @@ struct DataSums {
                                        << (mean - expected) / error << " errors)";
 }
 
+struct StudyCase {
+  const char* name;
+  TestDesign design;
+  float P;
+};
+
+// The sums of `reps` replicates of the case's study for `seed`.
+std::unique_ptr<DataSums> sumsOf(const Design& design, const StudyCase& c, std::uint64_t seed,
+                                 int reps) {
+  EXPECT_EQ(studyProblem(design, c.design.N, c.P), "");
+  const Study study = planStudy(design, c.design.N, c.P);
+  EXPECT_FALSE(study.negative_recruitment);
+  const auto data = std::make_unique<BlockData>();
+  auto sums = std::make_unique<DataSums>();
+  for (int r = 0; r < reps; ++r) {
+    Random random(seed, c.design.N, static_cast<std::uint64_t>(r));
+    drawStudy(study, random, *data);
+    sums->add(*data, c.design.NPER);
+  }
+  return sums;
+}
+
 }  // namespace
 
 // The simulated study has the expected arrays as its mean, cell by cell.
 TEST(SimulatedStudy, MeanIsTheExpectedData) {
-  struct Case {
-    const char* name;
-    TestDesign design;
-    float P;
-  };
-  const Case cases[] = {
+  const StudyCase cases[] = {
       {"two-age resighting, NBET 1", {10, 1, 0.8, 0.5, 0.3, 0.5, 1, 1000}, 0.5f},
       {"two-age resighting, NBET 3", {10, 3, 0.8, 0.5, 0.3, 0.5, 0.8, 1000}, 0.4f},
       {"one-age resighting, NBET 1", {8, 1, 0.7, 0.3, 0, 0, 1, 500}, 0.3f},
@@ -68,22 +85,12 @@ TEST(SimulatedStudy, MeanIsTheExpectedData) {
       {"two-age all-capture", {7, 0, 0.8, 0, 0.4, 0.5, 0.5, 600}, 0.25f},
   };
   constexpr int kReps = 20000;
-  for (const Case& c : cases) {
+  for (const StudyCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto design = designOf(c.design);
-    ASSERT_EQ(studyProblem(*design, c.design.N, c.P), "");
-    const Study study = planStudy(*design, c.design.N, c.P);
-    ASSERT_FALSE(study.negative_recruitment);
     const auto expected = std::make_unique<BlockData>();
     ASSERT_TRUE(fillExpectedData(*design, c.design.N, c.P, *expected));
-
-    const auto data = std::make_unique<BlockData>();
-    const auto sums = std::make_unique<DataSums>();
-    for (int r = 0; r < kReps; ++r) {
-      Random random(20261212, c.design.N, static_cast<std::uint64_t>(r));
-      drawStudy(study, random, *data);
-      sums->add(*data, c.design.NPER);
-    }
+    const auto sums = sumsOf(*design, c, 20261212, kReps);
     const BlockData& s = sums->sum;
     const BlockData& s2 = sums->sum_of_squares;
     const BlockData& e = *expected;
@@ -109,12 +116,7 @@ TEST(SimulatedStudy, MeanIsTheExpectedData) {
 // With every animal seen (PS = 1, or P = 1 in the all-capture design) the
 // adults sampled are the adults alive.
 TEST(SimulatedStudy, AdultsNumberNInEveryPeriod) {
-  struct Case {
-    const char* name;
-    TestDesign design;
-    float P;
-  };
-  const Case cases[] = {
+  const StudyCase cases[] = {
       {"one-age resighting", {15, 1, 0.9, 1, 0, 0, 1, 55}, 0.9f},
       {"two-age resighting", {8, 1, 0.8, 1, 0.3, 0.5, 1, 101.3f}, 0.3f},
       {"two-age resighting, NBET 3", {9, 3, 0.7, 1, 0.45, 0.6, 0.8, 64.5f}, 0.4f},
@@ -122,19 +124,9 @@ TEST(SimulatedStudy, AdultsNumberNInEveryPeriod) {
       {"two-age all-capture", {7, 0, 0.8, 0, 0.3, 0.5, 0.5, 60.6f}, 1},
   };
   constexpr int kReps = 20000;
-  for (const Case& c : cases) {
+  for (const StudyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto design = designOf(c.design);
-    ASSERT_EQ(studyProblem(*design, c.design.N, c.P), "");
-    const Study study = planStudy(*design, c.design.N, c.P);
-    ASSERT_FALSE(study.negative_recruitment);
-    const auto data = std::make_unique<BlockData>();
-    const auto sums = std::make_unique<DataSums>();
-    for (int r = 0; r < kReps; ++r) {
-      Random random(5, c.design.N, static_cast<std::uint64_t>(r));
-      drawStudy(study, random, *data);
-      sums->add(*data, c.design.NPER);
-    }
+    const auto sums = sumsOf(*designOf(c.design), c, 5, kReps);
     for (std::int32_t t = 1; t <= c.design.NPER; ++t) {
       EXPECT_TRUE(
           withinErrors(4, sums->sum.NSAMP[t], sums->sum_of_squares.NSAMP[t], kReps, c.design.N))
