@@ -5,9 +5,9 @@
 // The parameter line's fifteen items, in order, with words for the reader.
 export const LINE = [
   ['NPER', 'Sampling periods', 'How many sampling periods the study runs: a whole number, at most 36.'],
-  ['NBET', 'Spacing of capture periods', 'Animals are caught and marked in periods 1, 1+NBET, 1+2·NBET, …; the periods between are resighting only. 0 or less: every period is a capture period, and the resighting probability is the capture probability.'],
+  ['NBET', 'Spacing of capture periods', 'Unmarked animals are caught and marked in periods 1, 1+NBET, 1+2·NBET, …; in the periods between, marked animals are only resighted. 1: every period is a capture period, and marked animals are still seen with PS. 0 or less: all sampling is by capture, and marked animals are seen with the capture probability.'],
   ['FI', 'Adult survival rate', 'The chance that an adult survives from one period to the next.'],
-  ['PS', 'Adult resighting probability', 'The chance that a marked adult alive is seen in a resighting period.'],
+  ['PS', 'Adult resighting probability', 'The chance that a marked adult alive is seen in a period: in every period, capture periods too (not used when all sampling is by capture). P, the capture probability, is the chance of catching an unmarked adult in a capture period.'],
   ['PRPNY', 'Young per adult', 'The young population as a proportion of the adult one. Above 0 selects the two-age model (POLLOCK 1981); 0 the one-age model (JOLLY 1965).'],
   ['FY', 'Young survival rate', 'The chance that a young animal survives its first interval.'],
   ['PRPPC', 'Young capture probability, relative', 'The capture probability of the young as a proportion of the adults\'.'],
