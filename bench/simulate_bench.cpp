@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "run/read_design.h"
+#include "input/read_design.h"
 #include "simulate/simulation.h"
 #include "simulate/study.h"
 

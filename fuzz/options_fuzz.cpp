@@ -36,13 +36,13 @@
 #include <string_view>
 #include <vector>
 
+#include "input/read_design.h"
+#include "input/stop.h"
 #include "model/estimate_names.h"
 #include "model/grids.h"
 #include "plan/options.h"
 #include "plan/plan.h"
 #include "plan/targets.h"
-#include "run/read_design.h"
-#include "run/stop.h"
 
 namespace {
 

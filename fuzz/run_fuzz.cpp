@@ -15,10 +15,10 @@
 #include <string_view>
 
 #include "counting_sink.h"
+#include "input/parameter_entry.h"
+#include "input/stop.h"
 #include "model/grids.h"
 #include "run/driver.h"
-#include "run/parameter_entry.h"
-#include "run/stop.h"
 
 namespace {
 

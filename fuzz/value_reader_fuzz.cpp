@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "run/stop.h"
-#include "run/value_reader.h"
+#include "input/stop.h"
+#include "input/value_reader.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "input/printable.h"
 #include "plan/csv.h"
-#include "run/printable.h"
 
 namespace {
 

@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "format/decimal.h"
+#include "input/guarded_run.h"
+#include "input/printable.h"
+#include "input/read_design.h"
 #include "model/block.h"
 #include "model/grids.h"
 #include "model/value_meaning.h"
@@ -30,9 +33,6 @@
 #include "plan/csv.h"
 #include "plan/options.h"
 #include "plan/tidy_table.h"
-#include "run/guarded_run.h"
-#include "run/printable.h"
-#include "run/read_design.h"
 #include "simulate/simulation.h"
 #include "simulate/study.h"
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "run/guarded_run.h"
-#include "run/printable.h"
-#include "run/stop.h"
+#include "input/guarded_run.h"
+#include "input/printable.h"
+#include "input/stop.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 
 #include <memory>
 
+#include "input/collected_data.h"
+#include "input/guarded_run.h"
+#include "input/output.h"
+#include "input/parameter_entry.h"
+#include "input/read_design.h"
 #include "model/block.h"
 #include "model/grids.h"
 #include "report/headings.h"
 #include "report/result_table.h"
-#include "run/collected_data.h"
-#include "run/guarded_run.h"
-#include "run/output.h"
-#include "run/parameter_entry.h"
-#include "run/read_design.h"
 
 namespace {
 

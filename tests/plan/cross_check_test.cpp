@@ -11,10 +11,10 @@
 
 #include "fixed_field.h"
 #include "format/field_editing.h"
+#include "input/read_design.h"
 #include "model/block.h"
 #include "model/grids.h"
 #include "plan_run.h"
-#include "run/read_design.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "input/read_design.h"
 #include "model/block.h"
 #include "plan_run.h"
-#include "run/read_design.h"
 
 namespace {
 

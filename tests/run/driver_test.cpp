@@ -6,7 +6,7 @@
 #include <streambuf>
 #include <string>
 
-#include "run/read_design.h"
+#include "input/read_design.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "format/record_writer.h"
+#include "input/value_reader.h"
 #include "model/parameters.h"
-#include "run/value_reader.h"
 
 // Shows the help text and the prompt, then reads the parameter line.
 bool enterParameters(RecordWriter& writer, StreamSource& input, ParameterSet& par);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "format/record_writer.h"
+#include "input/value_reader.h"
 #include "model/design.h"
-#include "run/value_reader.h"
 
 // Reads nper1, the adult rows and releases, the young rows and the young
 // releases. End of input before the young releases ends the reading quietly

@@ -1,4 +1,4 @@
-#include "run/value_reader.h"
+#include "input/value_reader.h"
 
 #include <charconv>
 #include <cstddef>
@@ -10,7 +10,7 @@
 
 #include "format/characters.h"
 #include "format/decimal.h"
-#include "run/stop.h"
+#include "input/stop.h"
 
 namespace {
 

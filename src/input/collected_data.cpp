@@ -1,10 +1,10 @@
-#include "run/collected_data.h"
+#include "input/collected_data.h"
 
 #include <array>
 #include <string>
 
-#include "run/output.h"
-#include "run/stop.h"
+#include "input/output.h"
+#include "input/stop.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "format/record_writer.h"
-#include "run/stop.h"
+#include "input/stop.h"
 
 // Hands every record written so far to standard output; a stream that can no
 // longer be written ends the run.

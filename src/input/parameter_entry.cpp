@@ -1,13 +1,13 @@
-#include "run/parameter_entry.h"
+#include "input/parameter_entry.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "input/output.h"
+#include "input/stop.h"
 #include "model/design.h"
-#include "run/output.h"
-#include "run/stop.h"
 
 namespace {
 

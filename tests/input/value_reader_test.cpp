@@ -1,4 +1,4 @@
-#include "run/value_reader.h"
+#include "input/value_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run/stop.h"
+#include "input/stop.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "run/read_design.h"
+#include "input/read_design.h"
 
-#include "run/collected_data.h"
-#include "run/parameter_entry.h"
-#include "run/stop.h"
+#include "input/collected_data.h"
+#include "input/parameter_entry.h"
+#include "input/stop.h"
 
 std::unique_ptr<const Design> makeDesign(const ParameterSet& par, const CollectedData& collected) {
   std::string problem;

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "run/stop.h"
+#include "input/stop.h"
 
 // Runs `body()`; a Stop that it throws ends it with the stop's status and
 // message, which follows "<program>: " unless it is verbatim. `flush()`
