@@ -19,6 +19,8 @@
 #include <variant>
 #include <vector>
 
+#include "input/read_design.h"
+#include "input/stop.h"
 #include "model/block.h"
 #include "model/design.h"
 #include "model/estimate_names.h"
@@ -30,8 +32,6 @@
 #include "plan/targets.h"
 #include "plan/tidy_table.h"
 #include "run/driver.h"
-#include "run/read_design.h"
-#include "run/stop.h"
 #include "simulate/simulation.h"
 #include "simulate/study.h"
 
