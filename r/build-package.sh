@@ -14,7 +14,7 @@ trap 'rm -rf "$stage"' EXIT
 
 cp -r "$root/r/belrovin" "$stage/belrovin"
 package=$stage/belrovin
-for folder in format model simulate report input run plan; do
+for folder in control format model simulate report input run plan; do
   mkdir -p "$package/src/$folder"
   cp "$root/src/$folder/"*.h "$package/src/$folder/"
 done
