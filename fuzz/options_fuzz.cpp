@@ -78,8 +78,8 @@ void checkOptions(const PlanOptions& o) {
   if (o.targets) {
     if (o.table) std::abort();
     bool any = false;
-    for (Estimate e : kEstimates) {
-      const std::size_t k = index(e);
+    for (Estimand e : kEstimands) {
+      const std::size_t k = indexOf(e);
       if (!o.targets->named[k]) continue;
       any = true;
       if (!(std::isfinite(o.targets->limit[k]) && o.targets->limit[k] > 0)) std::abort();

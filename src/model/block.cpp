@@ -6,7 +6,7 @@ bool runBlock(const Design& design, double N, float P, Block& block) {
   block.N = N;
   block.P = static_cast<double>(P);
   if (!fillExpectedData(design, N, P, block.data)) return false;
-  estimate(design, block.data, block.estimates);
+  computeEstimates(design, block.data, block.estimates);
   assessPrecision(design, block.data, block.estimates, block.precision);
   return true;
 }

@@ -9,41 +9,41 @@
 
 #include "model/precision.h"
 
-enum class Estimate : std::size_t { AdultSurvival, YoungSurvival, PopulationSize };
+enum class Estimand : std::size_t { AdultSurvival, YoungSurvival, PopulationSize };
 
-inline constexpr std::array<Estimate, 3> kEstimates = {
-    Estimate::AdultSurvival, Estimate::YoungSurvival, Estimate::PopulationSize};
+inline constexpr std::array<Estimand, 3> kEstimands = {
+    Estimand::AdultSurvival, Estimand::YoungSurvival, Estimand::PopulationSize};
 
-// One value for each estimate, indexed by index(e).
+// One value for each estimate, indexed by indexOf(e).
 template <class T>
-using PerEstimate = std::array<T, kEstimates.size()>;
+using PerEstimand = std::array<T, kEstimands.size()>;
 
-inline constexpr std::size_t index(Estimate e) { return static_cast<std::size_t>(e); }
+inline constexpr std::size_t indexOf(Estimand e) { return static_cast<std::size_t>(e); }
 
 // How each estimate is called in the tables, in a target list and on the chart.
-struct EstimateNames {
+struct EstimandNames {
   std::string_view table;   // adult_survival
   std::string_view target;  // PHI
   std::string_view title;   // Adult survival
 };
 
-inline constexpr PerEstimate<EstimateNames> kEstimateNames = {{
+inline constexpr PerEstimand<EstimandNames> kEstimandNames = {{
     {"adult_survival", "PHI", "Adult survival"},
     {"young_survival", "YOUNG", "Young survival"},
     {"population_size", "N", "Population size"},
 }};
 
-inline const EstimateNames& names(Estimate e) { return kEstimateNames[index(e)]; }
+inline const EstimandNames& namesOf(Estimand e) { return kEstimandNames[indexOf(e)]; }
 
 // CVPHIM, CVFYM or CVNM of a block. The young mean exists only in the
 // two-age model; otherwise it is a NaN.
-inline double meanCV(const Precision& prec, Estimate e) {
+inline double meanCV(const Precision& prec, Estimand e) {
   switch (e) {
-    case Estimate::AdultSurvival:
+    case Estimand::AdultSurvival:
       return prec.CVPHIM;
-    case Estimate::YoungSurvival:
+    case Estimand::YoungSurvival:
       return prec.CVFYM;
-    case Estimate::PopulationSize:
+    case Estimand::PopulationSize:
       return prec.CVNM;
   }
   return std::numeric_limits<double>::quiet_NaN();

@@ -1,6 +1,6 @@
 #include "model/estimates.h"
 
-void estimate(const Design& design, const BlockData& data, Estimates& est) {
+void computeEstimates(const Design& design, const BlockData& data, Estimates& est) {
   const std::int32_t NPM1 = design.NPM1;
   const std::int32_t NPM2 = design.NPM2;
   const auto& [MA, MY, RA, RY, RRA, RRY, MJ, NSAMP, PSAMP] = data;

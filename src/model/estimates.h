@@ -27,4 +27,4 @@ struct Estimates {
   double SUMPHI = 0, SUMFY = 0, SUMN = 0;
 };
 
-void estimate(const Design& design, const BlockData& data, Estimates& est);
+void computeEstimates(const Design& design, const BlockData& data, Estimates& est);

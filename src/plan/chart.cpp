@@ -123,8 +123,8 @@ double simulatedAt(const ChartLine& line, std::size_t p, std::size_t k) {
 bool anySimulated(const ChartData& chart) {
   for (const ChartLine& line : chart.lines) {
     for (std::size_t p = 0; p < chart.P.size(); ++p) {
-      for (Estimate e : chart.panels) {
-        if (plottable(chart.P[p], simulatedAt(line, p, index(e)))) return true;
+      for (Estimand e : chart.panels) {
+        if (plottable(chart.P[p], simulatedAt(line, p, indexOf(e)))) return true;
       }
     }
   }
@@ -245,8 +245,8 @@ void drawAxes(Svg& svg, const Frame& f, const Axis& x_axis, const Axis& y_axis,
 
 void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame& f,
                const Axis& x_axis) {
-  const Estimate e = chart.panels[panel];
-  const std::size_t k = index(e);
+  const Estimand e = chart.panels[panel];
+  const std::size_t k = indexOf(e);
   const bool named = chart.targets && chart.targets->named[k];
   const bool target = named && plottable(0, chart.targets->limit[k]);
 
@@ -271,8 +271,8 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
 
   svg.raw("<g class=\"panel\">\n");
   svg.text(f.left + f.width / 2, f.top - 12,
-           "text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\"", kEstimateNames[k].title);
-  const bool product = e == Estimate::AdultSurvival && chart.adult_product;
+           "text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\"", kEstimandNames[k].title);
+  const bool product = e == Estimand::AdultSurvival && chart.adult_product;
   drawAxes(svg, f, x_axis, y_axis,
            product ? "CV of the product (log scale)" : "CV of the mean (log scale)");
   if (empty) {
@@ -370,7 +370,7 @@ std::string renderChart(const ChartData& chart) {
   const double legend_left = plots_right + kLegendGap;
   const bool target_shown =
       chart.targets && std::any_of(chart.panels.begin(), chart.panels.end(),
-                                   [&](Estimate e) { return chart.targets->named[index(e)]; });
+                                   [&](Estimand e) { return chart.targets->named[indexOf(e)]; });
   const double legend_rows = static_cast<double>(chart.lines.size() + (target_shown ? 1 : 0));
   const double width = legend_left + kLegendWidth;
   const double height =

@@ -12,15 +12,15 @@
 
 struct ChartLine {
   float N = 0;
-  std::vector<PerEstimate<double>> cv;  // for each P of the chart
+  std::vector<PerEstimand<double>> cv;  // for each P of the chart
   // The simulated mean CVs, for each P of the chart; empty, or NaN at a P,
   // where none was simulated.
-  std::vector<PerEstimate<double>> simulated;
+  std::vector<PerEstimand<double>> simulated;
 };
 
 struct ChartData {
   std::string subtitle;            // the design, in one line
-  std::vector<Estimate> panels;    // left to right
+  std::vector<Estimand> panels;    // left to right
   std::vector<float> P;            // the capture probabilities, in grid order
   std::vector<ChartLine> lines;    // in grid order of N
   std::optional<Targets> targets;  // a dashed line in each named panel

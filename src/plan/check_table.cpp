@@ -24,7 +24,7 @@ void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
     out.push_back(',');
     out.append(P_text);
     out.push_back(',');
-    out.append(names(row.cell.estimate).table);
+    out.append(namesOf(row.cell.estimate).table);
     out.push_back(',');
     out.append(periodText(room, design, row.cell.estimate, row.cell.period));
     for (const double value : {row.analytic_cv, row.simulated_cv, row.simulated_cv_se,
@@ -33,7 +33,7 @@ void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
       out.append(csvText(room, value));
     }
     if (targets) {
-      const std::size_t e = index(row.cell.estimate);
+      const std::size_t e = indexOf(row.cell.estimate);
       out.push_back(',');
       out.append(row.cell.period == 0 && targets->named[e]
                      ? targetMetName(targetMet(row, targets->limit[e]))

@@ -27,7 +27,7 @@ std::string_view csvText(CsvRoom& room, double value) { return shortestText(room
 std::string_view csvText(CsvRoom& room, float value) { return shortestText(room, value); }
 std::string_view csvText(CsvRoom& room, int value) { return shortestText(room, value); }
 
-std::string_view periodText(CsvRoom& room, const Design& design, Estimate e, std::int32_t period) {
+std::string_view periodText(CsvRoom& room, const Design& design, Estimand e, std::int32_t period) {
   if (period != 0) return csvText(room, period);
-  return e == Estimate::AdultSurvival && design.IGEO ? "product" : "mean";
+  return e == Estimand::AdultSurvival && design.IGEO ? "product" : "mean";
 }

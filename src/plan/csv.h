@@ -22,4 +22,4 @@ std::string_view csvText(CsvRoom& room, int value);
 // the row of the whole study (period 0) "mean", which for adult survival
 // with MEAN = 1 is "product": the CV of the product of the interval
 // survivals, as the model computes it.
-std::string_view periodText(CsvRoom& room, const Design& design, Estimate e, std::int32_t period);
+std::string_view periodText(CsvRoom& room, const Design& design, Estimand e, std::int32_t period);

@@ -78,9 +78,9 @@ std::string describeDesign(const Design& design) {
 ChartData startChart(const Design& design, const PlanOptions& options) {
   ChartData chart;
   chart.subtitle = describeDesign(design);
-  chart.panels.push_back(Estimate::AdultSurvival);
-  if (design.twoAge()) chart.panels.push_back(Estimate::YoungSurvival);
-  chart.panels.push_back(Estimate::PopulationSize);
+  chart.panels.push_back(Estimand::AdultSurvival);
+  if (design.twoAge()) chart.panels.push_back(Estimand::YoungSurvival);
+  chart.panels.push_back(Estimand::PopulationSize);
   chart.targets = options.targets;
   chart.adult_product = design.IGEO;
   return chart;
@@ -172,7 +172,7 @@ void runGrid(const Design& design, std::span<const float> pages, std::span<const
         if (table) appendTidyRows(text, design, done, N, P);
         if (chart) {
           auto& point = chart->lines.back().cv.emplace_back();
-          for (Estimate e : kEstimates) point[index(e)] = meanCV(done.precision, e);
+          for (Estimand e : kEstimands) point[indexOf(e)] = meanCV(done.precision, e);
         }
         writeOut(out, text);
         cancelled();
@@ -202,7 +202,7 @@ void runTargets(const Design& design, std::span<const float> pages, const Target
 // the chart (none: not charted).
 struct CheckedBlock {
   float N, P;
-  PerEstimate<double>* chart_point = nullptr;
+  PerEstimand<double>* chart_point = nullptr;
 };
 
 // "4800 of 40000 replicates (12 %), about 9 s left" on one line of `err`,
@@ -302,7 +302,7 @@ void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
     writeOut(out, text);
     if (b.chart_point) {
       for (const CheckRow& row : check.rows) {
-        if (row.cell.period == 0) (*b.chart_point)[index(row.cell.estimate)] = row.simulated_cv;
+        if (row.cell.period == 0) (*b.chart_point)[indexOf(row.cell.estimate)] = row.simulated_cv;
       }
     }
   }
@@ -445,7 +445,7 @@ void plan(const PlanOptions& options, const PlanEnvironment& environment, std::i
   const auto design = readDesign(
       source, {environment.terminal_input && &source == &in ? &err : nullptr, "belrovin-plan"});
   if (!design) return;
-  if (options.targets && options.targets->named[index(Estimate::YoungSurvival)] &&
+  if (options.targets && options.targets->named[indexOf(Estimand::YoungSurvival)] &&
       !design->twoAge()) {
     CsvRoom room;
     throw Stop{kExitBadInput,

@@ -11,9 +11,9 @@
 
 namespace {
 
-std::optional<Estimate> estimateOfKey(std::string_view key) {
-  for (Estimate e : kEstimates) {
-    if (names(e).target == key) return e;
+std::optional<Estimand> estimateOfKey(std::string_view key) {
+  for (Estimand e : kEstimands) {
+    if (namesOf(e).target == key) return e;
   }
   return std::nullopt;
 }
@@ -28,12 +28,12 @@ std::optional<Targets> parseTargets(std::string_view text, std::string& problem,
     const std::string_view item = text.substr(0, comma);
     const std::size_t equals = item.find('=');
     const std::string_view key = item.substr(0, equals);
-    const std::optional<Estimate> e = estimateOfKey(key);
+    const std::optional<Estimand> e = estimateOfKey(key);
     if (!e || equals == std::string_view::npos) {
       problem = "bad target '" + std::string(item) + "': write N=, PHI= or YOUNG= and a CV";
       return std::nullopt;
     }
-    if (targets.named[index(*e)]) {
+    if (targets.named[indexOf(*e)]) {
       problem = "target " + std::string(key) + " given twice: give each of N, PHI and YOUNG once";
       return std::nullopt;
     }
@@ -54,8 +54,8 @@ std::optional<Targets> parseTargets(std::string_view text, std::string& problem,
                 ": the CV wanted must be a positive number, as " + std::string(key) + "=0.1";
       return std::nullopt;
     }
-    targets.named[index(*e)] = true;
-    targets.limit[index(*e)] = limit;
+    targets.named[indexOf(*e)] = true;
+    targets.limit[indexOf(*e)] = limit;
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
@@ -68,8 +68,8 @@ float adultsCaught(float N, float P) {
 }
 
 bool meetsTargets(const Precision& prec, const Targets& targets) {
-  for (Estimate e : kEstimates) {
-    if (targets.named[index(e)] && !(meanCV(prec, e) <= targets.limit[index(e)])) return false;
+  for (Estimand e : kEstimands) {
+    if (targets.named[indexOf(e)] && !(meanCV(prec, e) <= targets.limit[indexOf(e)])) return false;
   }
   return true;
 }
@@ -86,13 +86,13 @@ TargetResult scanForTargets(const Design& design, float N, const Targets& target
     }
     result.reached = true;
     result.P = P;
-    for (Estimate e : kEstimates) result.cv[index(e)] = meanCV(block.precision, e);
+    for (Estimand e : kEstimands) result.cv[indexOf(e)] = meanCV(block.precision, e);
     return result;
   }
   result.P = scanProbability(kScanSteps);
   const bool ran = runBlock(design, static_cast<double>(N), result.P, block);
-  for (Estimate e : kEstimates) {
-    result.cv[index(e)] =
+  for (Estimand e : kEstimands) {
+    result.cv[indexOf(e)] =
         ran ? meanCV(block.precision, e) : std::numeric_limits<double>::quiet_NaN();
   }
   return result;
@@ -100,10 +100,10 @@ TargetResult scanForTargets(const Design& design, float N, const Targets& target
 
 void appendTargetHeader(OutputBuffer& out, const Targets& targets) {
   out.append("N,P,adults_caught,reached");
-  for (Estimate e : kEstimates) {
-    if (!targets.named[index(e)]) continue;
+  for (Estimand e : kEstimands) {
+    if (!targets.named[indexOf(e)]) continue;
     out.push_back(',');
-    out.append(names(e).table);
+    out.append(namesOf(e).table);
   }
   out.push_back('\n');
 }
@@ -116,10 +116,10 @@ void appendTargetRow(OutputBuffer& out, const Targets& targets, float N, const T
   out.push_back(',');
   out.append(csvText(room, adultsCaught(N, r.P)));
   out.append(r.reached ? ",TRUE" : ",FALSE");
-  for (Estimate e : kEstimates) {
-    if (!targets.named[index(e)]) continue;
+  for (Estimand e : kEstimands) {
+    if (!targets.named[indexOf(e)]) continue;
     out.push_back(',');
-    out.append(csvText(room, r.cv[index(e)]));
+    out.append(csvText(room, r.cv[indexOf(e)]));
   }
   out.push_back('\n');
 }

@@ -12,8 +12,8 @@
 #include "model/estimate_names.h"
 
 struct Targets {
-  PerEstimate<bool> named{};
-  PerEstimate<double> limit{};  // the largest mean CV wanted
+  PerEstimand<bool> named{};
+  PerEstimand<double> limit{};  // the largest mean CV wanted
 };
 
 // "N=0.10,PHI=0.05,YOUNG=0.10": one or more of N (CVNM), PHI (CVPHIM) and
@@ -34,7 +34,7 @@ inline float scanProbability(int k) { return static_cast<float>(k / double{kScan
 struct TargetResult {
   bool reached = false;
   float P = 0;
-  PerEstimate<double> cv{};
+  PerEstimand<double> cv{};
 };
 
 // The adults to catch per capture period at P, P x N, in single precision
@@ -54,7 +54,7 @@ TargetResult scanForTargets(const Design& design, float N, const Targets& target
                             void (*poll)(void* context) = nullptr, void* context = nullptr);
 
 // N,P,adults_caught,reached and a column for each named estimate (in the
-// order of Estimate).
+// order of Estimand).
 void appendTargetHeader(OutputBuffer& out, const Targets& targets);
 // adults_caught is P * N, the adults expected to be caught in a capture
 // period, to single precision as N and P; reached is TRUE or FALSE.

@@ -24,21 +24,21 @@ double smallestMarkedSeen(const Design& design, const PeriodVector& MJ) {
 BlockTable::BlockTable(const Design& design, const Block& block)
     : min_MJ_(smallestMarkedSeen(design, block.data.MJ)) {
   const Precision& prec = block.precision;
-  const std::string_view adult = names(Estimate::AdultSurvival).table;
-  add(adult, 0, meanCV(prec, Estimate::AdultSurvival));
+  const std::string_view adult = namesOf(Estimand::AdultSurvival).table;
+  add(adult, 0, meanCV(prec, Estimand::AdultSurvival));
   for (std::int32_t J = 1; J <= design.NPM2; ++J) add(adult, J, prec.CVPHI[J]);
 
   if (design.twoAge()) {
-    const std::string_view young = names(Estimate::YoungSurvival).table;
-    add(young, 0, meanCV(prec, Estimate::YoungSurvival));
+    const std::string_view young = namesOf(Estimand::YoungSurvival).table;
+    add(young, 0, meanCV(prec, Estimand::YoungSurvival));
     // A block has a young CV only where it released young in period J.
     for (std::int32_t J = 1; J <= design.NPM2; ++J) {
       add(young, J, block.data.RY[J] > 0 ? prec.cvfy[J] : kNA);
     }
   }
 
-  const std::string_view population = names(Estimate::PopulationSize).table;
-  add(population, 0, meanCV(prec, Estimate::PopulationSize));
+  const std::string_view population = namesOf(Estimand::PopulationSize).table;
+  add(population, 0, meanCV(prec, Estimand::PopulationSize));
   for (std::int32_t J = 2; J <= design.NPM1; ++J) add(population, J, prec.CVN[J]);
 
   for (std::int32_t J = 2; J <= design.NPM1; ++J) {
@@ -58,7 +58,7 @@ void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block,
   const std::string_view N_text = csvText(N_room, N);
   const std::string_view P_text = csvText(P_room, P);
   const std::string_view min_MJ_text = csvText(min_MJ_room, table.minMarkedSeen());
-  const std::string_view adult = names(Estimate::AdultSurvival).table;
+  const std::string_view adult = namesOf(Estimand::AdultSurvival).table;
   for (const TableRow& row : table.rows()) {
     out.append(N_text);
     out.push_back(',');

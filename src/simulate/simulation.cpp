@@ -39,14 +39,14 @@ struct EstimateAndError {
 EstimateAndError valueOf(const CheckCell& cell, const Scratch& s) {
   const std::int32_t J = cell.period;
   switch (cell.estimate) {
-    case Estimate::AdultSurvival:
+    case Estimand::AdultSurvival:
       if (J == 0) return {s.prec.PHIBAR, s.prec.SEPHIM};
       return {s.est.PHI[J], s.prec.sephi[J]};
-    case Estimate::YoungSurvival:
+    case Estimand::YoungSurvival:
       if (J == 0) return {s.prec.FYBAR, s.prec.SEFYM};
       if (!(s.data.RY[J] > 0)) return {kNaN, kNaN};
       return {s.est.phiy[J], s.prec.sefy[J]};
-    case Estimate::PopulationSize:
+    case Estimand::PopulationSize:
       if (J == 0) return {s.prec.NBAR, s.prec.SENM};
       return {s.est.NHAT[J], s.prec.sen[J]};  // sen > 0 only where it is an error
   }
@@ -55,13 +55,13 @@ EstimateAndError valueOf(const CheckCell& cell, const Scratch& s) {
 
 double truthOf(const Design& design, const Study& study, const CheckCell& cell) {
   switch (cell.estimate) {
-    case Estimate::AdultSurvival:
+    case Estimand::AdultSurvival:
       // The product of the NPM2 intervals; of none where NPER < 3.
       return cell.period == 0 && design.IGEO ? integerPower(study.FI, std::max(design.NPM2, 0))
                                              : study.FI;
-    case Estimate::YoungSurvival:
+    case Estimand::YoungSurvival:
       return study.FY;
-    case Estimate::PopulationSize:
+    case Estimand::PopulationSize:
       return static_cast<double>(study.N);
   }
   return kNaN;
@@ -99,7 +99,7 @@ struct Run {
         if (stopped()) return;
         Random random(seed, N, static_cast<std::uint64_t>(r));
         drawStudy(study, random, s.data);
-        estimate(design, s.data, s.est);
+        computeEstimates(design, s.data, s.est);
         assessPrecision(design, s.data, s.est, s.prec);
         for (std::size_t c = 0; c < cells.size(); ++c) {
           const auto [value, error] = valueOf(cells[c], s);
@@ -214,16 +214,16 @@ std::string_view verdictName(Verdict v) {
 
 std::vector<CheckCell> checkCells(const Design& design, const BlockData& expected) {
   std::vector<CheckCell> cells;
-  cells.push_back({Estimate::AdultSurvival, 0});
-  for (std::int32_t J = 1; J <= design.NPM2; ++J) cells.push_back({Estimate::AdultSurvival, J});
+  cells.push_back({Estimand::AdultSurvival, 0});
+  for (std::int32_t J = 1; J <= design.NPM2; ++J) cells.push_back({Estimand::AdultSurvival, J});
   if (design.twoAge()) {
-    cells.push_back({Estimate::YoungSurvival, 0});
+    cells.push_back({Estimand::YoungSurvival, 0});
     for (std::int32_t J = 1; J <= design.NPM2; ++J) {
-      if (expected.RY[J] > 0) cells.push_back({Estimate::YoungSurvival, J});
+      if (expected.RY[J] > 0) cells.push_back({Estimand::YoungSurvival, J});
     }
   }
-  cells.push_back({Estimate::PopulationSize, 0});
-  for (std::int32_t J = 2; J <= design.NPM1; ++J) cells.push_back({Estimate::PopulationSize, J});
+  cells.push_back({Estimand::PopulationSize, 0});
+  for (std::int32_t J = 2; J <= design.NPM1; ++J) cells.push_back({Estimand::PopulationSize, J});
   return cells;
 }
 
@@ -291,13 +291,13 @@ std::vector<CheckRow> checkRows(const Design& design, const Block& expected, flo
     const Precision& prec = expected.precision;
     const std::int32_t J = cells[c].period;
     switch (cells[c].estimate) {
-      case Estimate::AdultSurvival:
+      case Estimand::AdultSurvival:
         row.analytic_cv = J == 0 ? prec.CVPHIM : prec.CVPHI[J];
         break;
-      case Estimate::YoungSurvival:
+      case Estimand::YoungSurvival:
         row.analytic_cv = J == 0 ? prec.CVFYM : prec.cvfy[J];
         break;
-      case Estimate::PopulationSize:
+      case Estimand::PopulationSize:
         row.analytic_cv = J == 0 ? prec.CVNM : prec.CVN[J];
         break;
     }

@@ -16,7 +16,7 @@
 // One estimate of the check: an estimate's mean (period 0) or its value for
 // an interval (survival) or a period (population size).
 struct CheckCell {
-  Estimate estimate;
+  Estimand estimate;
   std::int32_t period;
 };
 

@@ -12,7 +12,7 @@ namespace {
 void estimateInto(const TestDesign& d, float P, Block& block) {
   const auto design = designOf(d);
   EXPECT_TRUE(fillExpectedData(*design, static_cast<double>(d.N), P, block.data));
-  estimate(*design, block.data, block.estimates);
+  computeEstimates(*design, block.data, block.estimates);
 }
 
 std::unique_ptr<Block> estimatesOf(const TestDesign& d, float P) {

@@ -283,9 +283,9 @@ TEST(PlanChart, AnyValueDrawsInBoundedTimeOrIsNotedAsNotDrawn) {
       {1e15f}, grid, {3e38f, std::numeric_limits<float>::infinity()}};
   for (const std::vector<float>& P : grids) {
     ChartData chart;
-    chart.panels = {Estimate::AdultSurvival, Estimate::YoungSurvival, Estimate::PopulationSize};
+    chart.panels = {Estimand::AdultSurvival, Estimand::YoungSurvival, Estimand::PopulationSize};
     chart.P = P;
-    chart.lines.push_back({100, std::vector<PerEstimate<double>>(P.size(), {nan, nan, nan}), {}});
+    chart.lines.push_back({100, std::vector<PerEstimand<double>>(P.size(), {nan, nan, nan}), {}});
     const std::string svg = renderChart(chart);
     EXPECT_EQ(XmlChecker(svg).check(), "") << P.front();
     EXPECT_LT(svg.size(), 200'000u);
@@ -295,7 +295,7 @@ TEST(PlanChart, AnyValueDrawsInBoundedTimeOrIsNotedAsNotDrawn) {
 TEST(PlanChart, LinesBreakAtValuesThatCannotBePlotted) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   ChartData chart;
-  chart.panels = {Estimate::AdultSurvival};
+  chart.panels = {Estimand::AdultSurvival};
   chart.P = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
   // Runs: 0.1-0.2, 0.4 alone, 0.6-0.8; a NaN, a negative value between them.
   const double cv[] = {0.5, 0.4, nan, 0.3, -1, 0.2, 0.15, 0.1};
@@ -325,7 +325,7 @@ namespace {
 ChartData simulatedChart() {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   ChartData chart;
-  chart.panels = {Estimate::AdultSurvival, Estimate::PopulationSize};
+  chart.panels = {Estimand::AdultSurvival, Estimand::PopulationSize};
   chart.P = {0.2f, 0.4f, 0.6f, 0.8f};
   ChartLine first{500, {}, {}};
   first.cv = {{0.2, nan, 0.3}, {0.15, nan, 0.2}, {0.12, nan, 0.15}, {0.1, nan, 0.12}};
@@ -364,7 +364,7 @@ TEST(PlanChart, SimulatedMeanCVsAreOpenDiamondsInsideTheirPanels) {
 TEST(PlanChart, NoSimulatedValueDrawsTheChartAsWithoutSimulation) {
   ChartData all_nan = simulatedChart();
   ChartData none = all_nan;
-  for (PerEstimate<double>& at : all_nan.lines[0].simulated) {
+  for (PerEstimand<double>& at : all_nan.lines[0].simulated) {
     at.fill(std::numeric_limits<double>::quiet_NaN());
   }
   none.lines[0].simulated.clear();

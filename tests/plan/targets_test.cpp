@@ -64,10 +64,10 @@ TEST(PlanTargets, ParsesTargetLists) {
     const std::optional<Targets> t = parseTargets(v.text, problem);
     ASSERT_TRUE(t) << v.text << ": " << problem;
     const bool named[] = {v.adult, v.young, v.population};
-    for (Estimate e : kEstimates) {
-      EXPECT_EQ(t->named[index(e)], named[index(e)]) << v.text;
-      if (named[index(e)]) {
-        EXPECT_EQ(t->limit[index(e)], v.limit) << v.text;
+    for (Estimand e : kEstimands) {
+      EXPECT_EQ(t->named[indexOf(e)], named[indexOf(e)]) << v.text;
+      if (named[indexOf(e)]) {
+        EXPECT_EQ(t->limit[indexOf(e)], v.limit) << v.text;
       }
     }
   }
@@ -84,8 +84,8 @@ TEST(PlanTargets, ParsesTargetLists) {
   const Targets before = *parseTargets("N=0.1", problem);
   const std::optional<Targets> merged = parseTargets("PHI=0.05", problem, before);
   ASSERT_TRUE(merged) << problem;
-  EXPECT_EQ(merged->named, (PerEstimate<bool>{true, false, true}));
-  EXPECT_EQ(merged->limit, (PerEstimate<double>{0.05, 0, 0.1}));
+  EXPECT_EQ(merged->named, (PerEstimand<bool>{true, false, true}));
+  EXPECT_EQ(merged->limit, (PerEstimand<double>{0.05, 0, 0.1}));
   EXPECT_FALSE(parseTargets("PHI=0.05,N=0.2", problem, before));
   EXPECT_EQ(problem, "target N given twice: give each of N, PHI and YOUNG once");
 }
@@ -149,13 +149,13 @@ TEST(PlanTargets, ReturnsTheFirstProbabilityOfTheScanThatMeetsEveryTarget) {
       }
       // The CVs at P: those that meet the targets, or the best reachable.
       std::size_t column = 4;
-      for (Estimate e : kEstimates) {
-        if (!targets.named[index(e)]) continue;
+      for (Estimand e : kEstimands) {
+        if (!targets.named[indexOf(e)]) continue;
         const double cv = meanCV(block->precision, e);
         if (reached) {
-          EXPECT_LE(cv, targets.limit[index(e)]) << names(e).table;
+          EXPECT_LE(cv, targets.limit[indexOf(e)]) << namesOf(e).table;
         }
-        EXPECT_EQ(number(cells[column++]), cv) << names(e).table;
+        EXPECT_EQ(number(cells[column++]), cv) << namesOf(e).table;
       }
       EXPECT_EQ(column, cells.size());
       if (reached && k > 1) {

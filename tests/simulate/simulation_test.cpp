@@ -108,7 +108,7 @@ TEST(Simulation, LargeStudyMatchesTheAnalyticCVs) {
       // analytic covariances between periods fall short, the survival of the
       // young, unmarked into adults and marked in their first interval, being
       // draws that they do not carry.
-      if (design->twoAge() && row.cell.estimate == Estimate::PopulationSize &&
+      if (design->twoAge() && row.cell.estimate == Estimand::PopulationSize &&
           row.cell.period == 0) {
         EXPECT_NEAR(row.simulated_cv / row.analytic_cv, 1.07, 0.03);
         EXPECT_NEAR(row.coverage, 0.94, 0.02);
@@ -132,7 +132,7 @@ TEST(Simulation, FractionalRecruitsBringNoBias) {
     std::vector<CheckRow> rows =
         checkRows(*design, *expected, N, run(*design, N, 0.9f, 0, 4000, 2));
     std::erase_if(
-        rows, [](const CheckRow& row) { return row.cell.estimate != Estimate::PopulationSize; });
+        rows, [](const CheckRow& row) { return row.cell.estimate != Estimand::PopulationSize; });
     return rows;
   };
   const std::vector<CheckRow> fractional = bias(55), whole = bias(50);
@@ -155,7 +155,7 @@ TEST(Simulation, SmallStudyIsFlagged) {
   const Tallies tallies = run(*design, small.N, 0.15f, 0, 2000, 2);
   const std::vector<CheckRow> rows = checkRows(*design, *expected, small.N, tallies);
   const CheckRow& population_mean = rows[static_cast<std::size_t>(design->NPM2) + 1];
-  ASSERT_EQ(population_mean.cell.estimate, Estimate::PopulationSize);
+  ASSERT_EQ(population_mean.cell.estimate, Estimand::PopulationSize);
   ASSERT_EQ(population_mean.cell.period, 0);
   EXPECT_EQ(population_mean.verdict, Verdict::Poor) << verdictReasons(population_mean);
   EXPECT_NE(verdictReasons(population_mean), "");
@@ -204,7 +204,7 @@ TEST(Simulation, VerdictsFollowTheLimits) {
   };
   for (const Case& c : cases) {
     CheckRow row;
-    row.cell = {Estimate::AdultSurvival, 1};
+    row.cell = {Estimand::AdultSurvival, 1};
     row.truth = 1;
     row.analytic_cv = 0.1;
     row.simulated_cv = c.simulated_cv;

@@ -285,7 +285,7 @@ Rcpp::List cvTable(SEXP design) {
   const auto block = std::make_unique<Block>();
   InterruptPoll poll;
   CsvRoom room;
-  const std::string_view adult = names(Estimate::AdultSurvival).table;
+  const std::string_view adult = namesOf(Estimand::AdultSurvival).table;
   for (const float n : d.n) {
     for (const float p : d.p) {
       poll();
@@ -297,8 +297,8 @@ Rcpp::List cvTable(SEXP design) {
         N.push_back(naIfNotFinite(n));
         P.push_back(naIfNotFinite(p));
         estimate.emplace_back(row.estimate);
-        const Estimate e =
-            row.estimate == adult ? Estimate::AdultSurvival : Estimate::PopulationSize;
+        const Estimand e =
+            row.estimate == adult ? Estimand::AdultSurvival : Estimand::PopulationSize;
         period.emplace_back(periodText(room, *d.design, e, row.period));
         value.push_back(naIfNotFinite(row.value));
         min_MJ.push_back(naIfNotFinite(table.minMarkedSeen()));
@@ -318,17 +318,17 @@ Rcpp::List cvTable(SEXP design) {
 // [[Rcpp::export(.target_scan)]]
 Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits) {
   const CheckedDesign d = checked(design);
-  if (limits.size() != static_cast<R_xlen_t>(kEstimates.size())) {
+  if (limits.size() != static_cast<R_xlen_t>(kEstimands.size())) {
     Rcpp::stop("one limit for each estimate, NA where none");
   }
   Targets targets;
-  for (const Estimate e : kEstimates) {
-    targets.named[index(e)] = !Rcpp::NumericVector::is_na(limits[index(e)]);
-    targets.limit[index(e)] = limits[index(e)];
+  for (const Estimand e : kEstimands) {
+    targets.named[indexOf(e)] = !Rcpp::NumericVector::is_na(limits[indexOf(e)]);
+    targets.limit[indexOf(e)] = limits[indexOf(e)];
   }
   std::vector<double> N, P, caught;
   std::vector<int> reached;
-  PerEstimate<std::vector<double>> cv;
+  PerEstimand<std::vector<double>> cv;
   const auto block = std::make_unique<Block>();
   InterruptPoll poll;
   for (const float n : d.n) {
@@ -338,15 +338,15 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits) {
     P.push_back(naIfNotFinite(result.P));
     caught.push_back(naIfNotFinite(adultsCaught(n, result.P)));
     reached.push_back(result.reached ? TRUE : FALSE);
-    for (const Estimate e : kEstimates) {
-      cv[index(e)].push_back(naIfNotFinite(result.cv[index(e)]));
+    for (const Estimand e : kEstimands) {
+      cv[indexOf(e)].push_back(naIfNotFinite(result.cv[indexOf(e)]));
     }
   }
   Rcpp::List columns = Rcpp::List::create(
       Rcpp::Named("N") = N, Rcpp::Named("P") = P, Rcpp::Named("adults_caught") = caught,
       Rcpp::Named("reached") = Rcpp::LogicalVector(reached.begin(), reached.end()));
-  for (const Estimate e : kEstimates) {
-    if (targets.named[index(e)]) columns.push_back(cv[index(e)], std::string(names(e).table));
+  for (const Estimand e : kEstimands) {
+    if (targets.named[indexOf(e)]) columns.push_back(cv[indexOf(e)], std::string(namesOf(e).table));
   }
   return columns;
 }
@@ -520,7 +520,7 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
     for (const CheckRow& row : check.rows) {
       N_column.push_back(naIfNotFinite(n[k]));
       P_column.push_back(naIfNotFinite(p[k]));
-      estimate.emplace_back(names(row.cell.estimate).table);
+      estimate.emplace_back(namesOf(row.cell.estimate).table);
       period.emplace_back(periodText(room, *d.design, row.cell.estimate, row.cell.period));
       const double values[] = {row.analytic_cv,   row.simulated_cv,  row.simulated_cv_se,
                                row.relative_bias, row.relative_rmse, row.coverage,
