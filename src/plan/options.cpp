@@ -152,7 +152,7 @@ std::optional<PlanOptions> parseOptions(int argc, char** argv, std::ostream& err
           }
           simulate.replicates = *count;
         } else if (c == kSeed) {
-          const auto seed = wholeNumber<std::uint64_t>(text, 0, UINT64_MAX);
+          const auto seed = wholeNumber<std::uint64_t>(text, 0, kMostSeed);
           if (!seed) {
             return badCommandLine(err,
                                   "--seed takes a whole number from 0 to "

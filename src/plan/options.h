@@ -6,18 +6,15 @@
 #include <ostream>
 #include <string>
 
+#include "plan/limits.h"
 #include "plan/targets.h"
 
 // The simulation check of --simulate.
 struct SimulateOptions {
-  std::int64_t replicates = 0;  // --simulate
-  std::uint64_t seed = 1;       // --seed
-  int threads = 0;              // --threads; 0: one for each core
+  std::int64_t replicates = 0;        // --simulate
+  std::uint64_t seed = kDefaultSeed;  // --seed
+  int threads = 0;                    // --threads; 0: one for each core
 };
-
-// The largest numbers of replicates and threads the options take.
-inline constexpr std::int64_t kMostReplicates = 100'000'000;
-inline constexpr int kMostThreads = 256;
 
 struct PlanOptions {
   enum class Action { Plan, Help, Version };
