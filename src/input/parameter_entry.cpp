@@ -38,6 +38,11 @@ constexpr std::size_t kLineItems = std::size(kParameterFields);
 
 std::string itemName(std::size_t i) { return std::string(kParameterFields[i].name); }
 
+// The stop's item for index `i` of the line.
+StopItem lineItem(std::size_t i) {
+  return {StopItem::Kind::LineItem, static_cast<std::int32_t>(i + 1)};
+}
+
 // "NPER NBET ... PRT".
 std::string lineNames() {
   std::string names;
@@ -117,20 +122,21 @@ bool readParameterLine(StreamSource& input, ParameterSet& par) {
     items[i].target = std::visit([&](auto member) -> ReadTarget { return &(par.*member); },
                                  kParameterFields[i].member);
     items[i].name = kParameterFields[i].name;
+    items[i].about = lineItem(i);
   }
   TextSource source(std::string_view(line.data(), line.size()), cut);
   const ReadResult read = readValues(source, items, "the parameter line");
   if (read.end == ReadEnd::EndOfInput) {
-    throw Stop{kExitBadInput, shortLineMessage(read.reached, longer)};
+    throw Stop{kExitBadInput, shortLineMessage(read.reached, longer), lineItem(read.reached)};
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!items[i].filled && !kParameterFields[i].optional) {
-      throw Stop{kExitBadInput, noValueMessage(i, read)};
+      throw Stop{kExitBadInput, noValueMessage(i, read), lineItem(i)};
     }
   }
   // Said now, before the program waits for previously collected data.
   if (std::string problem = periodsProblem(par.NPER); !problem.empty()) {
-    throw Stop{kExitBadInput, std::move(problem)};
+    throw Stop{kExitBadInput, std::move(problem), lineItem(0)};  // NPER
   }
   return true;
 }

@@ -17,7 +17,7 @@ struct StopItem {
     YoungRow,          // young row `index` of the previously collected data
     YoungReleases,     // the young releases of the previously collected data
     Option,            // the command-line option whose id is `index`
-    Target,            // the target of the Estimate whose value is `index`
+    Target,            // the target of the Estimand whose value is `index`
   };
   Kind kind = Kind::None;
   std::int32_t index = 0;

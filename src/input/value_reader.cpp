@@ -339,7 +339,7 @@ class ListReader {
     message += why;
     message += "; ";
     message += right;
-    throw Stop{kExitBadInput, message};
+    throw Stop{kExitBadInput, message, items_[next_].about};
   }
 
   CharSource& source_;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <variant>
 
+#include "input/stop.h"
+
 // A source of characters, line by line.
 class CharSource {
  public:
@@ -53,11 +55,13 @@ class TextSource final : public CharSource {
 using ReadTarget = std::variant<std::int32_t*, float*, double*>;
 
 // One item of a read: where its value goes, whether the read gave it one,
-// and the item's name for diagnostics (none: only its number).
+// the item's name for diagnostics (none: only its number), and what a stop
+// over its value concerns.
 struct ReadItem {
   ReadTarget target;
   bool filled = false;
   std::string_view name = {};
+  StopItem about = {};
 };
 
 // A character that ends a value: a blank, tab, comma or slash, or the end of
@@ -79,5 +83,5 @@ struct ReadResult {
 // the source stands at the start of the next line. Throws Stop (bad input)
 // for a value that does not fit its item, naming the item's position and
 // `what` (for instance "the parameter line"), quoting the value and saying
-// what the item takes.
+// what the item takes; the stop's item is the item's `about`.
 ReadResult readValues(CharSource& source, std::span<ReadItem> items, std::string_view what);

@@ -18,6 +18,7 @@ void runReport(RecordWriter& writer, StreamSource& input, std::ostream& err,
                const BelrovinEnvironment& environment) {
   ParameterSet par;
   if (!enterParameters(writer, input, par)) return;
+  if (environment.on_part) environment.on_part(std::nullopt);
   if (environment.terminal_input) {
     flushOrStop(writer);
     err << kCollectedDataHint << '\n';
@@ -35,6 +36,10 @@ void runReport(RecordWriter& writer, StreamSource& input, std::ostream& err,
       *design, grids.pages(), grids.blocks(), *block,
       [&](float N) {
         if (writer.failed()) return false;  // reported at the end; no use computing further pages
+        if (environment.on_part) {
+          flushOrStop(writer);
+          environment.on_part(N);
+        }
         printPageHeading(writer, *design, N, ipage);
         return true;
       },
@@ -62,5 +67,5 @@ int runBelrovin(std::istream& in, RecordWriter& writer, std::ostream& err,
   StreamSource input(in);
   return guardedRun(
       "belrovin", err, [&] { return writer.flush(); },
-      [&] { runReport(writer, input, err, environment); });
+      [&] { runReport(writer, input, err, environment); }, environment.stop_item);
 }

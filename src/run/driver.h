@@ -2,16 +2,25 @@
 // and the report of every page and block.
 #pragma once
 
+#include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "format/record_writer.h"
+#include "input/stop.h"
 
 // What the program's process gives a run besides its streams.
 struct BelrovinEnvironment {
   // `in` is a terminal: before it waits for previously collected data, the
   // run says on `err` what it waits for and how to go on without.
   bool terminal_input = false;
+  // Where given, told as each part of the report begins, once all output
+  // before it is on `out`: the description, after the prompt (no N), then
+  // each page (its population size N).
+  std::function<void(std::optional<float> N)> on_part = nullptr;
+  // Where given, set to the item of a stop that ends the run.
+  StopItem* stop_item = nullptr;
 };
 
 // Reads `in`, writes the report to `out` and diagnostics to `err`; returns
