@@ -3,8 +3,12 @@
 void computeEstimates(const Design& design, const BlockData& data, Estimates& est) {
   const std::int32_t NPM1 = design.NPM1;
   const std::int32_t NPM2 = design.NPM2;
-  const auto& [MA, MY, RA, RY, RRA, RRY, MJ, NSAMP, PSAMP] = data;
-  auto& [Z, ADFRAC, EXPM, NHAT, PHI, phiy, NSURV, BSURV, SUMPHI, SUMFY, SUMN] = est;
+  const PeriodVector &RA = data.RA, &RY = data.RY, &RRA = data.RRA, &RRY = data.RRY, &MJ = data.MJ,
+                     &NSAMP = data.NSAMP, &PSAMP = data.PSAMP;
+  PeriodVector &Z = est.Z, &ADFRAC = est.ADFRAC, &EXPM = est.EXPM, &NHAT = est.NHAT, &PHI = est.PHI,
+               &phiy = est.phiy, &NSURV = est.NSURV;
+  CohortArray& BSURV = est.BSURV;
+  double &SUMPHI = est.SUMPHI, &SUMFY = est.SUMFY, &SUMN = est.SUMN;
 
   SUMPHI = design.IGEO ? 1 : 0;
   SUMFY = 0;

@@ -7,10 +7,18 @@ void assessPrecision(const Design& design, const BlockData& data, const Estimate
                      Precision& prec) {
   const std::int32_t NPM1 = design.NPM1;
   const std::int32_t NPM2 = design.NPM2;
-  const auto& [MA, MY, RA, RY, RRA, RRY, MJ, NSAMP, PSAMP] = data;
-  const auto& [Z, ADFRAC, EXPM, NHAT, PHI, phiy, NSURV, BSURV, SUMPHI, SUMFY, SUMN] = est;
-  auto& [sephi, sen, CVPHI, CVN, sefy, cvfy, NFY, SVPHI, SVFY, SVN, PHIBAR, FYBAR, NBAR, SEPHIM,
-         SEFYM, SENM, CVPHIM, CVFYM, CVNM] = prec;
+  const PeriodVector &RA = data.RA, &RY = data.RY, &RRA = data.RRA, &RRY = data.RRY, &MJ = data.MJ,
+                     &NSAMP = data.NSAMP, &PSAMP = data.PSAMP;
+  const PeriodVector &Z = est.Z, &ADFRAC = est.ADFRAC, &EXPM = est.EXPM, &NHAT = est.NHAT,
+                     &PHI = est.PHI, &phiy = est.phiy, &NSURV = est.NSURV;
+  const CohortArray& BSURV = est.BSURV;
+  const double SUMPHI = est.SUMPHI, SUMFY = est.SUMFY, SUMN = est.SUMN;
+  PeriodVector &sephi = prec.sephi, &sen = prec.sen, &CVPHI = prec.CVPHI, &CVN = prec.CVN,
+               &sefy = prec.sefy, &cvfy = prec.cvfy;
+  double &NFY = prec.NFY, &SVPHI = prec.SVPHI, &SVFY = prec.SVFY, &SVN = prec.SVN;
+  double &PHIBAR = prec.PHIBAR, &FYBAR = prec.FYBAR, &NBAR = prec.NBAR;
+  double &SEPHIM = prec.SEPHIM, &SEFYM = prec.SEFYM, &SENM = prec.SENM;
+  double &CVPHIM = prec.CVPHIM, &CVFYM = prec.CVFYM, &CVNM = prec.CVNM;
 
   NFY = 0;
   SVPHI = 0;

@@ -80,7 +80,9 @@ Study planStudy(const Design& design, float N, float P) {
 }
 
 void drawStudy(const Study& s, Random& random, BlockData& data) {
-  auto& [MA, MY, RA, RY, RRA, RRY, MJ, NSAMP, PSAMP] = data;
+  PeriodArray &MA = data.MA, &MY = data.MY;
+  PeriodVector &RA = data.RA, &RY = data.RY, &RRA = data.RRA, &RRY = data.RRY, &MJ = data.MJ,
+               &NSAMP = data.NSAMP, &PSAMP = data.PSAMP;
   // Marked animals alive and not seen since their release in period i.
   std::array<std::int64_t, kMaxPeriods + 1> adults{}, young{};
   std::int64_t unmarked = roundRandomly(random, s.N);
