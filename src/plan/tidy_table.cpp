@@ -3,9 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "model/estimate_names.h"
-#include "plan/csv.h"
-
 namespace {
 
 constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
@@ -24,30 +21,39 @@ double smallestMarkedSeen(const Design& design, const PeriodVector& MJ) {
 BlockTable::BlockTable(const Design& design, const Block& block)
     : min_MJ_(smallestMarkedSeen(design, block.data.MJ)) {
   const Precision& prec = block.precision;
-  const std::string_view adult = namesOf(Estimand::AdultSurvival).table;
-  add(adult, 0, meanCV(prec, Estimand::AdultSurvival));
+  constexpr Estimand adult = Estimand::AdultSurvival;
+  add(adult, 0, meanCV(prec, adult));
   for (std::int32_t J = 1; J <= design.NPM2; ++J) add(adult, J, prec.CVPHI[J]);
 
   if (design.twoAge()) {
-    const std::string_view young = namesOf(Estimand::YoungSurvival).table;
-    add(young, 0, meanCV(prec, Estimand::YoungSurvival));
+    constexpr Estimand young = Estimand::YoungSurvival;
+    add(young, 0, meanCV(prec, young));
     // A block has a young CV only where it released young in period J.
     for (std::int32_t J = 1; J <= design.NPM2; ++J) {
       add(young, J, block.data.RY[J] > 0 ? prec.cvfy[J] : kNA);
     }
   }
 
-  const std::string_view population = namesOf(Estimand::PopulationSize).table;
-  add(population, 0, meanCV(prec, Estimand::PopulationSize));
+  constexpr Estimand population = Estimand::PopulationSize;
+  add(population, 0, meanCV(prec, population));
   for (std::int32_t J = 2; J <= design.NPM1; ++J) add(population, J, prec.CVN[J]);
 
   for (std::int32_t J = 2; J <= design.NPM1; ++J) {
-    add("expected_marked", J, block.estimates.EXPM[J]);
+    add(std::nullopt, J, block.estimates.EXPM[J]);
   }
 }
 
-void BlockTable::add(std::string_view estimate, std::int32_t period, double value) {
-  rows_[size_++] = {estimate, period, std::isfinite(value) ? value : kNA};
+void BlockTable::add(std::optional<Estimand> estimand, std::int32_t period, double value) {
+  rows_[size_++] = {estimand, period, std::isfinite(value) ? value : kNA};
+}
+
+std::string_view estimateText(const TableRow& row) {
+  return row.estimand ? namesOf(*row.estimand).table : "expected_marked";
+}
+
+std::string_view periodText(CsvRoom& room, const Design& design, const TableRow& row) {
+  return row.estimand ? periodText(room, design, *row.estimand, row.period)
+                      : csvText(room, row.period);
 }
 
 void appendTidyHeader(OutputBuffer& out) { out.append("N,P,estimate,period,value,min_MJ\n"); }
@@ -58,16 +64,14 @@ void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block,
   const std::string_view N_text = csvText(N_room, N);
   const std::string_view P_text = csvText(P_room, P);
   const std::string_view min_MJ_text = csvText(min_MJ_room, table.minMarkedSeen());
-  const std::string_view adult = namesOf(Estimand::AdultSurvival).table;
   for (const TableRow& row : table.rows()) {
     out.append(N_text);
     out.push_back(',');
     out.append(P_text);
     out.push_back(',');
-    out.append(row.estimate);
+    out.append(estimateText(row));
     out.push_back(',');
-    const bool product = row.period == 0 && row.estimate == adult && design.IGEO;
-    out.append(product ? "product" : row.period == 0 ? "mean" : csvText(room, row.period));
+    out.append(periodText(room, design, row));
     out.push_back(',');
     out.append(csvText(room, row.value));
     out.push_back(',');

@@ -5,17 +5,28 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "format/output_buffer.h"
 #include "model/block.h"
+#include "model/estimate_names.h"
+#include "plan/csv.h"
 
 struct TableRow {
-  std::string_view estimate;  // adult_survival, young_survival, population_size, expected_marked
-  std::int32_t period;        // the interval or period; 0 for the mean
-  double value;               // NaN where the table has NA
+  std::optional<Estimand> estimand;  // whose CV; none: the expected marked animals seen
+  std::int32_t period;               // the interval or period; 0 for the mean
+  double value;                      // NaN where the table has NA
 };
+
+// The estimate column of a row: the estimand's name in the tables, or
+// expected_marked.
+std::string_view estimateText(const TableRow& row);
+
+// The period column of a row: as periodText gives it for the estimand, the
+// number alone for expected_marked.
+std::string_view periodText(CsvRoom& room, const Design& design, const TableRow& row);
 
 // The rows of a block: adult_survival (mean, intervals 1..NPM2),
 // young_survival (two-age model only: mean, intervals 1..NPM2),
@@ -32,7 +43,7 @@ class BlockTable {
   double minMarkedSeen() const { return min_MJ_; }
 
  private:
-  void add(std::string_view estimate, std::int32_t period, double value);
+  void add(std::optional<Estimand> estimand, std::int32_t period, double value);
 
   std::array<TableRow, 4 * kMaxPeriods> rows_;
   std::size_t size_ = 0;

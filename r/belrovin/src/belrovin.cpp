@@ -275,8 +275,8 @@ Rcpp::CharacterVector csvTexts(Rcpp::NumericVector x, bool single) {
 // The tidy table of every block, as the columns of a data frame; the
 // element `stopped` names N and P of a block that fails the
 // marked-versus-released check (the table then holds the blocks before it).
-// N and P are the single-precision values; `period` is the text of the
-// table ("mean", "product" or the number).
+// N and P are the single-precision values; `estimate` and `period` are the
+// table's texts (a period is "mean", "product" or the number).
 // [[Rcpp::export(.cv_table)]]
 Rcpp::List cvTable(SEXP design) {
   const CheckedDesign d = checked(design);
@@ -285,26 +285,25 @@ Rcpp::List cvTable(SEXP design) {
   const auto block = std::make_unique<Block>();
   InterruptPoll poll;
   CsvRoom room;
-  const std::string_view adult = namesOf(Estimand::AdultSurvival).table;
-  for (const float n : d.n) {
-    for (const float p : d.p) {
-      poll();
-      if (!runBlock(*d.design, static_cast<double>(n), p, *block)) {
-        return Rcpp::List::create(Rcpp::Named("stopped") = modelCheck(*block));
-      }
-      const BlockTable table(*d.design, *block);
-      for (const TableRow& row : table.rows()) {
-        N.push_back(naIfNotFinite(n));
-        P.push_back(naIfNotFinite(p));
-        estimate.emplace_back(row.estimate);
-        const Estimand e =
-            row.estimate == adult ? Estimand::AdultSurvival : Estimand::PopulationSize;
-        period.emplace_back(periodText(room, *d.design, e, row.period));
-        value.push_back(naIfNotFinite(row.value));
-        min_MJ.push_back(naIfNotFinite(table.minMarkedSeen()));
-      }
-    }
-  }
+  const bool passed = forEachBlock(
+      *d.design, d.n, d.p, *block,
+      [&](float) {
+        poll();
+        return true;
+      },
+      [&](float n, float p, const Block& done) {
+        const BlockTable table(*d.design, done);
+        for (const TableRow& row : table.rows()) {
+          N.push_back(naIfNotFinite(n));
+          P.push_back(naIfNotFinite(p));
+          estimate.emplace_back(estimateText(row));
+          period.emplace_back(periodText(room, *d.design, row));
+          value.push_back(naIfNotFinite(row.value));
+          min_MJ.push_back(naIfNotFinite(table.minMarkedSeen()));
+        }
+        poll();
+      });
+  if (!passed) return Rcpp::List::create(Rcpp::Named("stopped") = modelCheck(*block));
   return Rcpp::List::create(Rcpp::Named("N") = N, Rcpp::Named("P") = P,
                             Rcpp::Named("estimate") = estimate, Rcpp::Named("period") = period,
                             Rcpp::Named("value") = value, Rcpp::Named("min_MJ") = min_MJ);
