@@ -37,7 +37,6 @@ std::unique_ptr<const Design> Design::make(const ParameterSet& par, const Collec
   return std::unique_ptr<const Design>(new Design(par, collected));
 }
 
-// Every NPER below -36 runs like -36; the floor keeps NPER - 2 in range.
 Design::Design(const ParameterSet& line, const CollectedData& data)
     : par(line),
       collected(data),

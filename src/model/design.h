@@ -41,12 +41,20 @@ class Design {
   const bool IGEO;          // geometric mean survival (MEAN = 1)
   const bool ALLCAP;        // all sampling by capture (the line's NBET was 0 or less)
   const std::int32_t NBET;  // spacing of the capture periods: the line's, or 1 under ALLCAP
+  // NPER - 1, the last period with a population estimate (periods 2..NPM1),
+  // and NPER - 2, the number of survival intervals (1..NPM2). An NPER below
+  // -36 counts as -36 here, so that NPER - 2 cannot overflow; below 1 either
+  // way, they leave every loop over periods or intervals empty.
   const std::int32_t NPM1, NPM2;
   // Average capture probability of the previously collected data: a NaN for
   // one period (no earlier release), 0 without data.
   const double AVGP;
 
   std::int32_t nper1() const { return collected.nper1; }
+  // Period t >= 1, counted from period 1 of the study (collected periods
+  // included), is a capture period: 1, 1 + NBET, 1 + 2 NBET, ...; under
+  // ALLCAP every period.
+  bool isCapturePeriod(std::int32_t t) const { return NBET == 1 || t % NBET == 1; }
   bool twoAge() const { return par.PRPNY > 0; }  // false for a NaN
 
  private:

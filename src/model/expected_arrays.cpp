@@ -7,6 +7,52 @@
 
 namespace {
 
+// The values of one block that its expected data follow from.
+struct BlockValues {
+  std::int32_t NPER, NBET, nper1;
+  double FI, FY, AVGP;
+  double N, NY;  // adults, and young N * PRPNY
+  double P, PY;  // their capture probabilities: the grid value, and PRPPC * P
+  double PS;     // resighting probability: the line's, or P under ALLCAP
+};
+
+BlockValues blockValues(const Design& design, double N, float pgrid) {
+  const ParameterSet& par = design.par;
+  const double P = static_cast<double>(pgrid);
+  return {.NPER = par.NPER,
+          .NBET = design.NBET,
+          .nper1 = design.nper1(),
+          .FI = par.FI,
+          .FY = par.FY,
+          .AVGP = design.AVGP,
+          .N = N,
+          .NY = N * par.PRPNY,
+          .P = P,
+          .PY = par.PRPPC * P,
+          .PS = design.ALLCAP ? P : par.PS};
+}
+
+// The capture-resighting design's correction of the adult releases of a
+// capture period t, RA(t) = P * N + MJ(t) - CORR, which grows by CINC at
+// each capture period.
+struct CaptureCorrection {
+  double CORR, CINC;
+
+  // At the first capture period after period 1: the animals caught in
+  // period 1 and caught again there, adults after NBET adult intervals,
+  // young after one young and NBET - 1 adult ones.
+  explicit CaptureCorrection(const BlockValues& v)
+      : CORR(v.P * v.N * v.P * integerPower(v.FI, v.NBET) +
+             v.NY * v.PY * v.P * v.FY * integerPower(v.FI, v.NBET - 1)),
+        CINC(CORR) {}
+
+  // For the next capture period, NBET intervals on.
+  void grow(const BlockValues& v) {
+    CINC = integerPower(v.FI, v.NBET) * CINC * (1 - v.P);
+    CORR = CORR + CINC;
+  }
+};
+
 // Rows 1..nper1 up to column nper1 and the releases 1..nper1.
 void copyCollectedData(const CollectedData& c, BlockData& data) {
   const auto count = static_cast<std::size_t>(c.nper1 + 1);
@@ -18,89 +64,92 @@ void copyCollectedData(const CollectedData& c, BlockData& data) {
   std::copy_n(c.RY.begin(), count, data.RY.begin());
 }
 
+// Row I of MA and MY from the releases of period I, its totals RRA(I) and
+// RRY(I), and its part of the column totals MJ.
+void fillRow(const BlockValues& v, std::int32_t I, BlockData& data) {
+  PeriodVector& MA_I = data.MA[I];  // MA_I[J] is MA(I, J)
+  PeriodVector& MY_I = data.MY[I];
+  if (I >= v.nper1) {
+    MA_I[I + 1] = v.FI * data.RA[I] * v.PS;
+    MY_I[I + 1] = v.FY * data.RY[I] * v.PS;
+  }
+  // The row's totals, kept in registers, and its part of the column totals
+  // take the columns in increasing order.
+  double row_adult = 0;
+  double row_young = 0;
+  const auto addToTotals = [&row_adult, &row_young, &data](std::int32_t J, double adult,
+                                                           double young) {
+    row_adult = row_adult + adult;
+    row_young = row_young + young;
+    data.MJ[J] = data.MJ[J] + adult + young;
+  };
+  // The row's columns up to `from` are set: its first, those of collected
+  // data as read, and the adults' first column after them, which takes the
+  // average capture probability out. Each later column follows from the
+  // one before it.
+  std::int32_t from = std::max(I + 1, v.nper1);
+  if (from == v.nper1 && from < v.NPER) {
+    MY_I[from + 1] = v.FI * MY_I[from] * (1 - v.PS);
+    MA_I[from + 1] = MA_I[from] / v.AVGP * v.FI * (1 - v.PS) * v.PS;
+    ++from;
+  }
+  from = std::min(from, v.NPER);  // collected data may reach beyond the design
+  for (std::int32_t J = I + 1; J <= from; ++J) addToTotals(J, MA_I[J], MY_I[J]);
+  double adult = MA_I[from];
+  double young = MY_I[from];
+  for (std::int32_t J = from + 1; J <= v.NPER; ++J) {
+    young = v.FI * young * (1 - v.PS);
+    adult = v.FI * adult * (1 - v.PS);
+    MY_I[J] = young;
+    MA_I[J] = adult;
+    addToTotals(J, adult, young);
+  }
+  data.RRA[I] = row_adult;
+  data.RRY[I] = row_young;
+}
+
+// The releases of period t, once the rows before it have given its column
+// total MJ(t). False when the all-capture design sees more marked animals
+// in t than it releases.
+bool fillReleases(const Design& design, const BlockValues& v, std::int32_t t,
+                  CaptureCorrection& correction, BlockData& data) {
+  if (design.ALLCAP) {
+    data.RA[t] = v.P * v.N;
+    data.RY[t] = v.NY * v.PY;
+    return !(data.MJ[t] > data.RA[t]);
+  }
+  if (design.isCapturePeriod(t)) {
+    data.RA[t] = v.P * v.N + data.MJ[t] - correction.CORR;
+    data.RY[t] = v.NY * v.PY;
+    correction.grow(v);
+  } else {
+    data.RA[t] = data.MJ[t];  // everything seen is released again as adults
+    data.RY[t] = 0;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool fillExpectedData(const Design& design, double N, float pgrid, BlockData& data) {
-  const ParameterSet& par = design.par;
-  const std::int32_t NPER = par.NPER;
-  const std::int32_t NBET = design.NBET;
-  const std::int32_t nper1 = design.nper1();
-  const double FI = par.FI;
-  const double FY = par.FY;
-  const double NY = N * par.PRPNY;
-  const double P = static_cast<double>(pgrid);
-  const double PY = par.PRPPC * P;
-  const double PS = design.ALLCAP ? P : par.PS;
-
-  auto& [MA, MY, RA, RY, RRA, RRY, MJ, NSAMP, PSAMP] = data;
+bool fillExpectedData(const Design& design, double N, float P, BlockData& data) {
+  const BlockValues v = blockValues(design, N, P);
   copyCollectedData(design.collected, data);
-  for (std::int32_t i = 1; i <= NPER; ++i) {
-    RRA[i] = 0;
-    RRY[i] = 0;
-    MJ[i] = 0;
-    NSAMP[i] = N;
-    PSAMP[i] = PS;
+  for (std::int32_t i = 1; i <= v.NPER; ++i) {
+    data.RRA[i] = 0;
+    data.RRY[i] = 0;
+    data.MJ[i] = 0;
+    data.NSAMP[i] = v.N;
+    data.PSAMP[i] = v.PS;
   }
-  if (nper1 == 0) {
-    RA[1] = P * N;
-    RY[1] = NY * PY;
+  if (v.nper1 == 0) {
+    data.RA[1] = v.P * v.N;
+    data.RY[1] = v.NY * v.PY;
   }
-  // Period-1 captures seen again at the first later capture period.
-  double CORR = P * N * P * integerPower(FI, NBET) + NY * PY * P * FY * integerPower(FI, NBET - 1);
-  double CINC = CORR;
-
+  CaptureCorrection correction(v);
   for (std::int32_t I = 1; I <= design.NPM1; ++I) {
-    if (I >= nper1) {
-      MA[I][I + 1] = FI * RA[I] * PS;
-      MY[I][I + 1] = FY * RY[I] * PS;
-    }
-    // The row's totals, kept in registers from their reset value, and its
-    // part of the column totals take the columns in increasing order.
-    double row_adult = RRA[I];
-    double row_young = RRY[I];
-    const auto addToTotals = [&row_adult, &row_young, &data](std::int32_t J, double adult,
-                                                             double young) {
-      row_adult = row_adult + adult;
-      row_young = row_young + young;
-      data.MJ[J] = data.MJ[J] + adult + young;  // MJ(J)
-    };
-    // The row's columns up to `from` are set: its first, those of collected
-    // data as read, and the adults' first column after them, which takes the
-    // average capture probability out. Each later column follows from the
-    // one before it.
-    std::int32_t from = std::max(I + 1, nper1);
-    if (from == nper1 && from < NPER) {
-      MY[I][from + 1] = FI * MY[I][from] * (1 - PS);
-      MA[I][from + 1] = MA[I][from] / design.AVGP * FI * (1 - PS) * PS;
-      ++from;
-    }
-    from = std::min(from, NPER);  // collected data may reach beyond the design
-    for (std::int32_t J = I + 1; J <= from; ++J) addToTotals(J, MA[I][J], MY[I][J]);
-    double adult = MA[I][from];
-    double young = MY[I][from];
-    for (std::int32_t J = from + 1; J <= NPER; ++J) {
-      young = FI * young * (1 - PS);
-      adult = FI * adult * (1 - PS);
-      MY[I][J] = young;
-      MA[I][J] = adult;
-      addToTotals(J, adult, young);
-    }
-    RRA[I] = row_adult;
-    RRY[I] = row_young;
-    if (I + 1 <= nper1) continue;  // releases of period I+1 are collected data
-    // Everything seen in period I+1 is released again as adults.
-    RA[I + 1] = MJ[I + 1];
-    RY[I + 1] = 0;
-    if (design.ALLCAP) {
-      RA[I + 1] = P * N;
-      RY[I + 1] = NY * PY;
-      if (MJ[I + 1] > RA[I + 1]) return false;  // col>rel
-    } else if ((I + 1) % NBET == 1 || NBET == 1) {
-      RA[I + 1] = P * N + MJ[I + 1] - CORR;
-      RY[I + 1] = NY * PY;
-      CINC = integerPower(FI, NBET) * CINC * (1 - P);
-      CORR = CORR + CINC;
-    }
+    fillRow(v, I, data);
+    // The releases of collected periods are as read.
+    if (I + 1 > v.nper1 && !fillReleases(design, v, I + 1, correction, data)) return false;
   }
   return true;
 }

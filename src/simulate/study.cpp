@@ -68,7 +68,7 @@ Study planStudy(const Design& design, float N, float P) {
   s.ALLCAP = design.ALLCAP;
   s.NPER = par.NPER;
   for (std::int32_t t = 1; t <= s.NPER; ++t) {
-    s.capture[t] = design.ALLCAP || t % design.NBET == 1 || design.NBET == 1;
+    s.capture[t] = design.isCapturePeriod(t);
   }
   for (std::int32_t t = 2; t <= s.NPER; ++t) {
     const double young = s.capture[t - 1] ? s.NY : 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "block_fixture.h"
 
@@ -73,6 +74,28 @@ TEST(Design, RunValuesOfTheLine) {
     EXPECT_EQ(design->NPM1, c.NPM1);
     EXPECT_EQ(design->NPM2, c.NPM2);
     EXPECT_EQ(design->IGEO, c.IGEO);
+  }
+}
+
+TEST(Design, CapturePeriodsCountFromPeriodOne) {
+  struct Case {
+    std::int32_t NBET;
+    std::vector<std::int32_t> capture_periods;  // of 1..10
+  };
+  const Case cases[] = {
+      {1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},  {3, {1, 4, 7, 10}}, {9, {1, 10}}, {20, {1}},
+      {0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},   // all capture
+      {-2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},  // all capture
+  };
+  for (const Case& c : cases) {
+    ParameterSet par = parametersOf(kExample);
+    par.NBET = c.NBET;
+    const auto design = designOf(par);
+    std::vector<std::int32_t> capture_periods;
+    for (std::int32_t t = 1; t <= 10; ++t) {
+      if (design->isCapturePeriod(t)) capture_periods.push_back(t);
+    }
+    EXPECT_EQ(capture_periods, c.capture_periods) << "NBET " << c.NBET;
   }
 }
 
