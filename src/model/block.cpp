@@ -4,7 +4,7 @@
 
 bool runBlock(const Design& design, double N, float P, Block& block) {
   block.N = N;
-  block.P = static_cast<double>(P);
+  block.P = P;
   if (!fillExpectedData(design, N, P, block.data)) return false;
   computeEstimates(design, block.data, block.estimates);
   assessPrecision(design, block.data, block.estimates, block.precision);

@@ -11,7 +11,8 @@
 #include "model/precision.h"
 
 struct Block {
-  double N = 0, P = 0;  // the block's population size and capture probability
+  double N = 0;  // the block's population size
+  float P = 0;   // and its capture probability, the grid value
   BlockData data;
   Estimates estimates;
   Precision precision;

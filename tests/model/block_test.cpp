@@ -80,7 +80,7 @@ TEST(Block, ForEachBlockRunsThePagesInOrderUntilOneIsDeclined) {
       [&](float N, float P, const Block& done) {
         EXPECT_EQ(&done, block.get());
         EXPECT_EQ(done.N, static_cast<double>(N));
-        EXPECT_EQ(done.P, static_cast<double>(P));
+        EXPECT_EQ(done.P, P);
         seen.push_back({N, P});
       });
   EXPECT_TRUE(passed);
@@ -108,7 +108,7 @@ TEST(Block, ForEachBlockEndsAtTheFirstBlockThatFailsTheModelCheck) {
   EXPECT_EQ(pages_begun, 1);
   EXPECT_EQ(done_P, (std::vector<float>{0.3f, 0.4f}));
   EXPECT_EQ(block->N, 100);  // the failing block's
-  EXPECT_EQ(block->P, static_cast<double>(0.9f));
+  EXPECT_EQ(block->P, 0.9f);
 }
 
 TEST(SavedYoungSurvival, KeepsEachIntervalFromTheLatestBlockThatReleasedYoungInIt) {

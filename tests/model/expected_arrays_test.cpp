@@ -73,10 +73,10 @@ TEST(ExpectedArrays, GridValueIsWidenedBeforeUse) {
   const auto block = std::make_unique<Block>();
   ASSERT_TRUE(runBlock(*design, 1000, 0.1f, *block));
 
-  const double P = static_cast<double>(0.1f);
-  EXPECT_EQ(block->P, P);
-  EXPECT_NE(block->P, 0.1);
+  EXPECT_EQ(block->P, 0.1f);
   EXPECT_EQ(block->N, 1000);
+  const double P = static_cast<double>(0.1f);
+  ASSERT_NE(P, 0.1);
   EXPECT_EQ(block->data.RA[1], P * 1000);
   EXPECT_EQ(block->data.RY[1], 500 * (0.5 * P));  // NY * PY, PY = PRPPC * P
 }

@@ -32,7 +32,7 @@ ResultBlock sixPeriodBlock() {
   r.par.PRPNY = 0.5;
   r.par.PRT = 1;
   Block& b = *r.block;
-  b.P = static_cast<double>(0.3f);
+  b.P = 0.3f;
   const double adult[6][6] = {{0, 12, 5, 2, 1, 0}, {0, 0, 15, 6, 2, 1}, {0, 0, 0, 16, 6, 3},
                               {0, 0, 0, 0, 17, 7}, {0, 0, 0, 0, 0, 17}, {0, 0, 0, 0, 0, 0}};
   const double young[6][6] = {{0, 4, 2, 1, 0, 0}, {0, 0, 4, 2, 1, 0}, {0, 0, 0, 4, 2, 1},
@@ -168,7 +168,7 @@ TEST(ResultTable, ThirtySixPeriodsContinueOnFurtherLines) {
   r.par.NBET = 1;
   r.par.PRPNY = 0.5;
   Block& b = *r.block;
-  b.P = static_cast<double>(0.3f);
+  b.P = 0.3f;
   b.precision.CVPHIM = 0.0549;
   b.precision.CVFYM = 0.168;
   b.precision.CVNM = 0.093;
