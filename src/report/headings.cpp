@@ -55,13 +55,12 @@ void printDescription(RecordWriter& writer) {
   writer.write(kDescriptionModels);
 }
 
-void printPageHeading(RecordWriter& writer, const Design& design, double N, std::int32_t& ipage) {
+void printPageHeading(RecordWriter& writer, const Design& design, double N, bool first_page) {
   const ParameterSet& par = design.par;
-  const OutputValue page[] = {ipage};
+  const OutputValue carriage_control[] = {first_page ? 0 : 1};
   // Two tests, not one with an else: a NaN PRPNY prints neither title.
-  if (par.PRPNY > 0) writer.write(kTitleTwoAge, page);
-  if (par.PRPNY <= 0) writer.write(kTitleOneAge, page);
-  ipage = 1;
+  if (par.PRPNY > 0) writer.write(kTitleTwoAge, carriage_control);
+  if (par.PRPNY <= 0) writer.write(kTitleOneAge, carriage_control);
 
   const OutputValue nper[] = {par.NPER};
   writer.write(kEchoPeriods, nper);

@@ -14,6 +14,12 @@
 
 namespace {
 
+// What the report carries from page to page and block to block.
+struct ReportState {
+  bool first_page = true;
+  SavedYoungSurvival young;  // young survival as the table shows it
+};
+
 void runReport(RecordWriter& writer, StreamSource& input, std::ostream& err,
                const BelrovinEnvironment& environment) {
   ParameterSet par;
@@ -30,8 +36,7 @@ void runReport(RecordWriter& writer, StreamSource& input, std::ostream& err,
   const ParameterGrids grids = buildGrids(par);
 
   const auto block = std::make_unique<Block>();
-  const auto young = std::make_unique<SavedYoungSurvival>();
-  std::int32_t ipage = 0;
+  const auto report = std::make_unique<ReportState>();
   const bool passed = forEachBlock(
       *design, grids.pages(), grids.blocks(), *block,
       [&](float N) {
@@ -40,13 +45,14 @@ void runReport(RecordWriter& writer, StreamSource& input, std::ostream& err,
           flushOrStop(writer);
           environment.on_part(N);
         }
-        printPageHeading(writer, *design, N, ipage);
+        printPageHeading(writer, *design, N, report->first_page);
+        report->first_page = false;
         return true;
       },
       [&](float, float, const Block& done) {
-        young->keep(*design, done);
+        report->young.keep(*design, done);
         printCombinedArrays(writer, *design, done.data);
-        printResultRows(writer, *design, done, *young);
+        printResultRows(writer, *design, done, report->young);
       });
   if (!passed) throw modelCheckStop();
 }

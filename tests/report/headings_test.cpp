@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string heading(const ParameterSet& par, double N, std::int32_t& ipage,
+std::string heading(const ParameterSet& par, double N, bool first_page,
                     const CollectedData& collected = {}) {
   std::string problem;
   const auto design = Design::make(par, collected, problem);
@@ -17,7 +17,7 @@ std::string heading(const ParameterSet& par, double N, std::int32_t& ipage,
   if (!design) return {};
   std::ostringstream out;
   RecordWriter writer(out);
-  printPageHeading(writer, *design, N, ipage);
+  printPageHeading(writer, *design, N, first_page);
   writer.flush();
   return out.str();
 }
@@ -63,8 +63,7 @@ TEST(Description, PrintsTheTenLines) {
 }
 
 TEST(PageHeading, FirstPageOfATwoAgeResightingRun) {
-  std::int32_t ipage = 0;
-  EXPECT_EQ(heading(twoAgeResighting(), 100, ipage),
+  EXPECT_EQ(heading(twoAgeResighting(), 100, true),
             "0                    PROGRAM BELROVIN - TWO AGE MODEL (POLLOCK 1981; BIOMETRICS 37: "
             "521-529)\n"
             "  INPUT:   NPER (NUMBER OF SAMPLING PERIODS ...........       6\n"
@@ -82,7 +81,6 @@ TEST(PageHeading, FirstPageOfATwoAgeResightingRun) {
             "   CAPT                                  YEAR\n"
             "   PROB            MEAN       1      2      3      4      5\n"
             "+ _____ ________ ______   ______ ______ ______ ______ ______\n");
-  EXPECT_EQ(ipage, 1);
 }
 
 TEST(PageHeading, LaterPageOfAOneAgeAllCaptureGeometricRun) {
@@ -91,8 +89,7 @@ TEST(PageHeading, LaterPageOfAOneAgeAllCaptureGeometricRun) {
   par.FI = 0.75;
   par.NBET = 0;  // all capture
   par.MEAN = 1;  // geometric
-  std::int32_t ipage = 1;
-  const std::string page = heading(par, 250, ipage);
+  const std::string page = heading(par, 250, false);
   EXPECT_EQ(
       page.substr(0, page.find("   CAPT")),
       "1                    PROGRAM BELROVIN - ONE AGE MODEL (JOLLY 1965; BIOMETRIKA 52: 225-247)\n"
@@ -106,14 +103,12 @@ TEST(PageHeading, LaterPageOfAOneAgeAllCaptureGeometricRun) {
       "  ADULT\n");
 }
 
-TEST(PageHeading, NaNYoungProportionPrintsNoTitleButCountsThePage) {
+TEST(PageHeading, NaNYoungProportionPrintsNoTitle) {
   ParameterSet par = twoAgeResighting();
   par.PRPNY = std::numeric_limits<double>::quiet_NaN();
-  std::int32_t ipage = 0;
-  const std::string page = heading(par, 100, ipage);
+  const std::string page = heading(par, 100, true);
   EXPECT_EQ(page.rfind("  INPUT:", 0), 0u);
   EXPECT_EQ(page.find("YOUNG"), std::string::npos);
-  EXPECT_EQ(ipage, 1);
 }
 
 TEST(PageHeading, PreviouslyCollectedDataOfThreePeriods) {
@@ -129,9 +124,8 @@ TEST(PageHeading, PreviouslyCollectedDataOfThreePeriods) {
   collected->MY[1][3] = 2;
   collected->MY[2][3] = 4;
   collected->RY[1] = collected->RY[2] = collected->RY[3] = 15;
-  std::int32_t ipage = 0;
   // AVG P = (5 + 15) / 36 / 0.8 = 25 / 36.
-  const std::string page = heading(twoAgeResighting(), 100, ipage, *collected);
+  const std::string page = heading(twoAgeResighting(), 100, true, *collected);
   const auto from = page.find("           MEAN PHI = ARITHMETIC MEAN\n") + 38;
   EXPECT_EQ(page.substr(from, page.find("  ADULT") - from),
             "\n"
@@ -169,14 +163,13 @@ std::string underlinePieces(int count) {
 
 TEST(PageHeading, TableHeaderOfOneAndOfThirtySixPeriods) {
   ParameterSet par = twoAgeResighting();
-  std::int32_t ipage = 0;
   par.NPER = 1;
-  std::string page = heading(par, 100, ipage);
+  std::string page = heading(par, 100, true);
   EXPECT_EQ(page.substr(page.find("   PROB")),
             "   PROB            MEAN\n+ _____ ________ ______  \n");
 
   par.NPER = 36;
-  page = heading(par, 100, ipage);
+  page = heading(par, 100, false);
   const std::string header = page.substr(page.find("   PROB"));
   EXPECT_EQ(header, "   PROB            MEAN " + yearFields(1, 15) + "\n" + yearFields(16, 30) +
                         "\n" + yearFields(31, 35) + "\n+ _____ ________ ______  " +
