@@ -1,5 +1,5 @@
-// The three estimates whose precision the front ends report, chart, solve
-// for and check by simulation, and their names.
+// The estimands, the three quantities whose estimates' precision the front
+// ends report, chart, solve for and check by simulation, and their names.
 #pragma once
 
 #include <array>
@@ -14,13 +14,13 @@ enum class Estimand : std::size_t { AdultSurvival, YoungSurvival, PopulationSize
 inline constexpr std::array<Estimand, 3> kEstimands = {
     Estimand::AdultSurvival, Estimand::YoungSurvival, Estimand::PopulationSize};
 
-// One value for each estimate, indexed by indexOf(e).
+// One value for each estimand, indexed by indexOf(e).
 template <class T>
 using PerEstimand = std::array<T, kEstimands.size()>;
 
 inline constexpr std::size_t indexOf(Estimand e) { return static_cast<std::size_t>(e); }
 
-// How each estimate is called in the tables, in a target list and on the chart.
+// How each estimand is called in the tables, in a target list and on the chart.
 struct EstimandNames {
   std::string_view table;   // adult_survival
   std::string_view target;  // PHI
