@@ -143,7 +143,7 @@ std::span<const float> blocksToRun(const ParameterSet& par, std::span<const floa
 // A design with a value outside its meaning at these N and P is bad input.
 void refuseMeaningless(const Design& design, std::span<const float> N, std::span<const float> P) {
   if (const auto problem = meaningProblem(design, N, P)) {
-    throw Stop{kExitBadInput, describeOnLine(*problem)};
+    throw Stop{kExitBadInput, describeOnLine(*problem), {StopItem::Kind::LineItem, problem->item}};
   }
 }
 
@@ -448,10 +448,12 @@ void plan(const PlanOptions& options, const PlanEnvironment& environment, std::i
   if (options.targets && options.targets->named[indexOf(Estimand::YoungSurvival)] &&
       !design->twoAge()) {
     CsvRoom room;
-    throw Stop{kExitBadInput,
-               "a YOUNG target needs the two-age model, PRPNY above 0; this "
-               "design has PRPNY = " +
-                   std::string(csvText(room, design->par.PRPNY))};
+    throw Stop{
+        kExitBadInput,
+        "a YOUNG target needs the two-age model, PRPNY above 0; this "
+        "design has PRPNY = " +
+            std::string(csvText(room, design->par.PRPNY)),
+        {StopItem::Kind::Target, static_cast<std::int32_t>(indexOf(Estimand::YoungSurvival))}};
   }
   if (options.simulate && design->nper1() > 0) {
     throw Stop{kExitBadInput,
@@ -544,5 +546,6 @@ int runPlan(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
             plan(*options, environment, in, out, err);
             break;
         }
-      });
+      },
+      environment.stop_item);
 }

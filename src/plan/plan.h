@@ -7,6 +7,8 @@
 #include <istream>
 #include <ostream>
 
+#include "input/stop.h"
+
 // What the program's process gives a run besides its streams.
 struct PlanEnvironment {
   bool progress = false;  // show the progress of a simulation on `err`
@@ -16,6 +18,7 @@ struct PlanEnvironment {
   void* progress_context = nullptr;
   const std::atomic<bool>* cancel = nullptr;  // set to end a simulation early
   bool terminal_input = false;                // `in` is a terminal: say what is read from it
+  StopItem* stop_item = nullptr;  // where given, set to the item of a stop ending the run
 };
 
 // Reads the design from `in`, writes the table to `out` and diagnostics to
