@@ -3,11 +3,13 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "format/output_buffer.h"
+#include "model/design.h"
 #include "plan/targets.h"
-#include "simulate/simulation.h"
+#include "simulate/check_row.h"
 
 // The columns, in order: N, P, estimate, period, then the measures of a
 // CheckRow, its verdict and why. With targets, target_met stands before
@@ -26,6 +28,19 @@ inline constexpr std::string_view kCheckColumns[] = {"N",
                                                      "verdict",
                                                      "why"};
 inline constexpr std::string_view kTargetMetColumn = "target_met";
+
+// ok, caution, poor, no_population, unsure.
+std::string_view verdictName(Verdict v);
+
+// yes, no, unsure.
+std::string_view targetMetName(TargetMet met);
+
+// Why a row got its verdict: each measure whose interval reaches beyond the
+// ok limits, as "failed 2.3%; cv -31%; bias +6.1%; coverage 0.823", one
+// that straddles a limit followed by how many replicates would settle it,
+// "cv +9% unsure (about 8200 replicates would settle it)"; "" for ok. Its
+// words and numbers hold no comma.
+std::string verdictReasons(const CheckRow& row);
 
 // `targets`: those of --target, or none.
 void appendCheckHeader(OutputBuffer& out, const Targets* targets);

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "control/progress.h"
 #include "format/decimal.h"
 #include "input/guarded_run.h"
 #include "input/printable.h"
@@ -209,7 +210,7 @@ struct CheckedBlock {
 // and the counts to the environment's observer, at most five times a
 // second. The line ends however the run ends, so that a diagnostic after it
 // starts a line of its own.
-class ProgressLine {
+class ProgressLine final : public Progress {
  public:
   ProgressLine(std::ostream& err, const PlanEnvironment& environment, std::int64_t total)
       : err_(err), environment_(environment), total_(total) {}
@@ -237,9 +238,8 @@ class ProgressLine {
          << 100 * done / total_ << " %), about " << left << " s left   " << std::flush;
     on_line_ = true;
   }
-  static void report(void* self, std::int64_t done) {
-    static_cast<ProgressLine*>(self)->show(done);
-  }
+  bool cancelled() const override { return environment_.cancel && environment_.cancel->load(); }
+  void advanced(std::int64_t done_in_block, std::int64_t) override { show(done_in_block); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -282,27 +282,22 @@ void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
   OutputBuffer text;
   appendCheckHeader(text, targets);
   writeOut(out, text);
-  std::optional<ProgressLine> progress;
-  if (environment.progress || environment.on_progress) {
-    progress.emplace(err, environment,
-                     simulate.replicates * static_cast<std::int64_t>(blocks.size()));
-  }
-  const SimulationControl control{environment.cancel, progress ? &ProgressLine::report : nullptr,
-                                  progress ? &*progress : nullptr};
-  BlockCheck check;
+  ProgressLine progress(err, environment,
+                        simulate.replicates * static_cast<std::int64_t>(blocks.size()));
+  const auto simulation = std::make_unique<BlockSimulation>();
+  std::vector<CheckRow> rows;
   for (const CheckedBlock& b : blocks) {
-    if (!out) return;                                            // reported by the caller
-    runBlock(design, static_cast<double>(b.N), b.P, *expected);  // passed above
-    if (!checkBlock(design, *expected, b.N, simulate.seed, simulate.replicates, threads, control,
-                    check)) {
+    if (!out) return;                                // reported by the caller
+    setUpSimulation(design, b.N, b.P, *simulation);  // passed above
+    if (!checkBlock(*simulation, simulate.seed, simulate.replicates, threads, progress, rows)) {
       throw Stop{kExitCancelled, std::string(kSimulationCancelled)};
     }
-    if (progress) progress->blockDone(simulate.replicates);
-    appendCheckRows(text, design, b.N, b.P, check.rows, targets);
+    progress.blockDone(simulate.replicates);
+    appendCheckRows(text, design, b.N, b.P, rows, targets);
     writeOut(out, text);
     if (b.chart_point) {
-      for (const CheckRow& row : check.rows) {
-        if (row.cell.period == 0) (*b.chart_point)[indexOf(row.cell.estimate)] = row.simulated_cv;
+      for (const CheckRow& row : rows) {
+        if (row.cell.period == 0) (*b.chart_point)[indexOf(row.cell.estimand)] = row.simulated_cv;
       }
     }
   }

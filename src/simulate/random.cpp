@@ -1,6 +1,6 @@
 #include "simulate/random.h"
 
-#include "format/bit_cast.h"
+#include <cstring>
 
 namespace {
 
@@ -16,8 +16,10 @@ std::uint64_t mix(std::uint64_t x) {
 // the same seed and N never share a state.
 pcg64::state_type replicateState(std::uint64_t seed, float N, std::uint64_t replicate) {
   constexpr std::uint64_t kGolden = 0x9e3779b97f4a7c15u;
+  std::uint32_t N_bits;
+  std::memcpy(&N_bits, &N, sizeof N_bits);
   std::uint64_t h = mix(seed + kGolden);
-  h = mix(h ^ bitCast<std::uint32_t>(N));
+  h = mix(h ^ N_bits);
   h = mix(h ^ replicate);
   const std::uint64_t low = mix(h ^ kGolden);
   return (pcg64::state_type(h) << 64) | low;

@@ -15,10 +15,17 @@ namespace {
 // A two-age capture-resighting design with recruits in every period.
 constexpr TestDesign kRecruiting{10, 1, 0.8, 0.5, 0.3, 0.5, 1, 1000};
 
-Tallies run(const Design& design, float N, float P, std::int64_t first, std::int64_t count,
-            int threads) {
+std::unique_ptr<BlockSimulation> simulationOf(const Design& design, float N, float P) {
+  auto simulation = std::make_unique<BlockSimulation>();
+  EXPECT_TRUE(setUpSimulation(design, N, P, *simulation));
+  return simulation;
+}
+
+Tallies run(const BlockSimulation& simulation, std::int64_t first, std::int64_t count, int threads,
+            std::uint64_t seed = 99) {
+  Unwatched unwatched;
   Tallies tallies;
-  EXPECT_TRUE(simulateReplicates(design, N, P, 99, first, count, threads, {}, tallies));
+  EXPECT_TRUE(simulateReplicates(simulation, seed, first, count, threads, unwatched, tallies));
   return tallies;
 }
 
@@ -27,56 +34,82 @@ bool sameBits(const Tallies& a, const Tallies& b) {
          std::memcmp(a.rounds.data(), b.rounds.data(), a.rounds.size() * sizeof(CellTally)) == 0;
 }
 
-std::unique_ptr<Block> expectedBlock(const Design& design, float N, float P) {
-  auto block = std::make_unique<Block>();
-  EXPECT_TRUE(runBlock(design, static_cast<double>(N), P, *block));
-  return block;
-}
+// Cancels the run when told of its `cancel_at`-th chunk.
+class CancelAt final : public Progress {
+ public:
+  explicit CancelAt(int cancel_at) : cancel_at_(cancel_at) {}
+  bool cancelled() const override { return cancelled_; }
+  void advanced(std::int64_t, std::int64_t) override {
+    if (++calls == cancel_at_) cancelled_ = true;
+  }
+  int calls = 0;
+
+ private:
+  int cancel_at_;
+  std::atomic<bool> cancelled_{cancel_at_ == 0};
+};
 
 }  // namespace
 
 TEST(Simulation, ResultsDependOnTheReplicatesAloneNotOnThreadsOrRuns) {
   const auto design = designOf(kRecruiting);
-  const Tallies one = run(*design, 1000, 0.4f, 0, 3000, 1);
-  EXPECT_TRUE(sameBits(one, run(*design, 1000, 0.4f, 0, 3000, 2)));
-  EXPECT_TRUE(sameBits(one, run(*design, 1000, 0.4f, 0, 3000, 5)));
+  const auto simulation = simulationOf(*design, 1000, 0.4f);
+  const Tallies one = run(*simulation, 0, 3000, 1);
+  EXPECT_TRUE(sameBits(one, run(*simulation, 0, 3000, 2)));
+  EXPECT_TRUE(sameBits(one, run(*simulation, 0, 3000, 5)));
   // Another seed gives other numbers.
-  Tallies other;
-  ASSERT_TRUE(simulateReplicates(*design, 1000, 0.4f, 100, 0, 3000, 1, {}, other));
-  EXPECT_FALSE(sameBits(one, other));
+  EXPECT_FALSE(sameBits(one, run(*simulation, 0, 3000, 1, 100)));
 }
 
 // Runs divided at a whole round combine into one run, in a design small
 // enough to run more than a round quickly.
 TEST(Simulation, RunsDividedAtARoundCombine) {
   const auto design = designOf(TestDesign{4, 0, 0.7, 0, 0, 0, 1, 300});
+  const auto simulation = simulationOf(*design, 300, 0.5f);
   const std::int64_t count = kRoundReplicates + 1000;
-  const Tallies one = run(*design, 300, 0.5f, 0, count, 2);
+  const Tallies one = run(*simulation, 0, count, 2);
   EXPECT_EQ(one.rounds.size(), 2 * one.cells);
-  const Tallies split = combine(run(*design, 300, 0.5f, 0, kRoundReplicates, 1),
-                                run(*design, 300, 0.5f, kRoundReplicates, 1000, 2));
+  const Tallies split = combine(run(*simulation, 0, kRoundReplicates, 1),
+                                run(*simulation, kRoundReplicates, 1000, 2));
   EXPECT_TRUE(sameBits(one, split));
 }
 
 // A run cancelled before it starts, or while it runs, reports so.
 TEST(Simulation, CancelStopsTheRun) {
   const auto design = designOf(kRecruiting);
-  std::atomic<bool> cancel{true};
+  const auto simulation = simulationOf(*design, 1000, 0.4f);
   Tallies tallies;
-  EXPECT_FALSE(simulateReplicates(*design, 1000, 0.4f, 1, 0, 100000, 2, {&cancel}, tallies));
-  cancel.store(false);
-  struct Count {
-    std::atomic<bool>* cancel;
-    std::int64_t calls = 0;
-  } count{&cancel};
-  const SimulationControl control{&cancel,
-                                  [](void* context, std::int64_t) {
-                                    auto& c = *static_cast<Count*>(context);
-                                    if (++c.calls == 2) c.cancel->store(true);
-                                  },
-                                  &count};
-  EXPECT_FALSE(simulateReplicates(*design, 1000, 0.4f, 1, 0, 100000, 2, control, tallies));
-  EXPECT_LE(count.calls, 3);  // the calling thread's chunk under way, at most
+  CancelAt at_once(0);
+  EXPECT_FALSE(simulateReplicates(*simulation, 1, 0, 100000, 2, at_once, tallies));
+  CancelAt second(2);
+  EXPECT_FALSE(simulateReplicates(*simulation, 1, 0, 100000, 2, second, tallies));
+  EXPECT_EQ(second.calls, 2);
+}
+
+// The block set up once: its expected block, its cells in the tidy table's
+// order with their truths, and its study, at the block's N and P.
+TEST(Simulation, ABlockIsSetUpOnce) {
+  const auto design = designOf(TestDesign{6, 3, 0.8, 0.5, 0.3, 0.5, 1, 1000, 1});
+  const auto simulation = simulationOf(*design, 1000, 0.4f);
+  EXPECT_EQ(simulation->design, design.get());
+  EXPECT_EQ(simulation->expected.P, 0.4f);
+  EXPECT_EQ(simulation->study.P, static_cast<double>(0.4f));
+  // Adults: the product of the 4 intervals and each; young: the mean and
+  // the intervals that follow a capture period (1 and 4); population: the
+  // mean and periods 2..5.
+  std::vector<CheckCell> expected_cells = {{Estimand::AdultSurvival, 0}};
+  for (std::int32_t J = 1; J <= 4; ++J) expected_cells.push_back({Estimand::AdultSurvival, J});
+  for (std::int32_t J : {0, 1, 4}) expected_cells.push_back({Estimand::YoungSurvival, J});
+  for (std::int32_t J : {0, 2, 3, 4, 5}) expected_cells.push_back({Estimand::PopulationSize, J});
+  ASSERT_EQ(simulation->cells.size(), expected_cells.size());
+  for (std::size_t c = 0; c < expected_cells.size(); ++c) {
+    EXPECT_EQ(simulation->cells[c].estimand, expected_cells[c].estimand) << c;
+    EXPECT_EQ(simulation->cells[c].period, expected_cells[c].period) << c;
+  }
+  EXPECT_DOUBLE_EQ(simulation->truths[0], std::pow(0.8, 4));
+  EXPECT_EQ(simulation->truths[1], 0.8);
+  EXPECT_EQ(simulation->truths[5], 0.5);
+  EXPECT_EQ(simulation->truths.back(), 1000);
 }
 
 // At a large N the estimators are near their large-sample behaviour: the
@@ -95,10 +128,9 @@ TEST(Simulation, LargeStudyMatchesTheAnalyticCVs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto design = designOf(c.design);
-    const auto expected = expectedBlock(*design, c.design.N, c.P);
-    const Tallies tallies = run(*design, c.design.N, c.P, 0, 4000, 2);
-    for (const CheckRow& row : checkRows(*design, *expected, c.design.N, tallies)) {
-      SCOPED_TRACE(::testing::Message() << "estimate " << static_cast<int>(row.cell.estimate)
+    const auto simulation = simulationOf(*design, c.design.N, c.P);
+    for (const CheckRow& row : checkRows(*simulation, run(*simulation, 0, 4000, 2))) {
+      SCOPED_TRACE(::testing::Message() << "estimate " << static_cast<int>(row.cell.estimand)
                                         << ", period " << row.cell.period);
       EXPECT_EQ(row.failed, 0);
       EXPECT_LE(std::fabs(row.relative_bias), 0.01);
@@ -108,7 +140,7 @@ TEST(Simulation, LargeStudyMatchesTheAnalyticCVs) {
       // analytic covariances between periods fall short, the survival of the
       // young, unmarked into adults and marked in their first interval, being
       // draws that they do not carry.
-      if (design->twoAge() && row.cell.estimate == Estimand::PopulationSize &&
+      if (design->twoAge() && row.cell.estimand == Estimand::PopulationSize &&
           row.cell.period == 0) {
         EXPECT_NEAR(row.simulated_cv / row.analytic_cv, 1.07, 0.03);
         EXPECT_NEAR(row.coverage, 0.94, 0.02);
@@ -116,7 +148,7 @@ TEST(Simulation, LargeStudyMatchesTheAnalyticCVs) {
       }
       EXPECT_NEAR(row.simulated_cv / row.analytic_cv, 1, 0.05);
       EXPECT_NEAR(row.coverage, 0.95, 0.02);
-      EXPECT_EQ(row.verdict, Verdict::Ok) << verdictReasons(row);
+      EXPECT_EQ(row.verdict, Verdict::Ok);
     }
   }
 }
@@ -128,11 +160,10 @@ TEST(Simulation, LargeStudyMatchesTheAnalyticCVs) {
 TEST(Simulation, FractionalRecruitsBringNoBias) {
   auto bias = [](float N) {
     const auto design = designOf(TestDesign{15, 1, 0.9, 0.9, 0, 0, 1, N});
-    const auto expected = expectedBlock(*design, N, 0.9f);
-    std::vector<CheckRow> rows =
-        checkRows(*design, *expected, N, run(*design, N, 0.9f, 0, 4000, 2));
+    const auto simulation = simulationOf(*design, N, 0.9f);
+    std::vector<CheckRow> rows = checkRows(*simulation, run(*simulation, 0, 4000, 2));
     std::erase_if(
-        rows, [](const CheckRow& row) { return row.cell.estimate != Estimand::PopulationSize; });
+        rows, [](const CheckRow& row) { return row.cell.estimand != Estimand::PopulationSize; });
     return rows;
   };
   const std::vector<CheckRow> fractional = bias(55), whole = bias(50);
@@ -151,73 +182,15 @@ TEST(Simulation, FractionalRecruitsBringNoBias) {
 TEST(Simulation, SmallStudyIsFlagged) {
   const TestDesign small{6, 1, 0.7, 0.4, 0, 0, 1, 60};
   const auto design = designOf(small);
-  const auto expected = expectedBlock(*design, small.N, 0.15f);
-  const Tallies tallies = run(*design, small.N, 0.15f, 0, 2000, 2);
-  const std::vector<CheckRow> rows = checkRows(*design, *expected, small.N, tallies);
+  const auto simulation = simulationOf(*design, small.N, 0.15f);
+  const std::vector<CheckRow> rows = checkRows(*simulation, run(*simulation, 0, 2000, 2));
   const CheckRow& population_mean = rows[static_cast<std::size_t>(design->NPM2) + 1];
-  ASSERT_EQ(population_mean.cell.estimate, Estimand::PopulationSize);
+  ASSERT_EQ(population_mean.cell.estimand, Estimand::PopulationSize);
   ASSERT_EQ(population_mean.cell.period, 0);
-  EXPECT_EQ(population_mean.verdict, Verdict::Poor) << verdictReasons(population_mean);
-  EXPECT_NE(verdictReasons(population_mean), "");
-}
-
-// The measures of a row judged with so many replicates that their intervals
-// are points, then with few, where an interval that straddles a limit makes
-// the row unsure and says how many replicates would settle it.
-TEST(Simulation, VerdictsFollowTheLimits) {
-  struct Case {
-    double failed, simulated_cv, simulated_cv_se, bias, coverage, replicates;
-    Verdict verdict;
-    const char* reasons;
-  };
-  constexpr double kMany = 1e12;
-  // The analytic CV is 0.1 throughout.
-  const Case cases[] = {
-      {0, 0.1, 0, 0, 0.95, kMany, Verdict::Ok, ""},
-      {0.0099, 0.11, 0, 0.0499, 0.901, kMany, Verdict::Ok, ""},
-      {0.02, 0.1, 0, 0, 0.95, kMany, Verdict::Caution, "failed 2.0%"},
-      {0, 0.12, 0, 0, 0.95, kMany, Verdict::Caution, "cv +20%"},
-      {0, 0.1, 0, -0.07, 0.88, kMany, Verdict::Caution, "bias -7.0%; coverage 0.880"},
-      {0.06, 0.1, 0, 0, 0.95, kMany, Verdict::Poor, "failed 6.0%"},
-      {0, 0.13, 0, 0, 0.95, kMany, Verdict::Poor, "cv +30%"},
-      {0, 0.07, 0, 0, 0.95, kMany, Verdict::Poor, "cv -30%"},
-      {0, 0.1, 0, 0.11, 0.95, kMany, Verdict::Poor, "bias +11.0%"},
-      {0, 0.1, 0, 0, 0.80, kMany, Verdict::Poor, "coverage 0.800"},
-      {1, NAN, NAN, NAN, NAN, kMany, Verdict::Poor, "failed 100.0%; cv NA; bias NA; coverage NA"},
-      // CV +9 % with a standard error of 2 %: the interval +5..+13 %
-      // straddles the ok limit of 10 %, which 400 * (0.04 / 0.01)^2 = 6400
-      // replicates would narrow it off.
-      {0, 0.109, 0.002, 0, 0.95, 400, Verdict::Unsure,
-       "cv +9% unsure (about 6400 replicates would settle it)"},
-      // A CV certainly beyond the ok limit and possibly beyond the poor one.
-      {0, 0.13, 0.004, 0, 0.95, 400, Verdict::Unsure,
-       "cv +30% unsure (about 1100 replicates would settle it)"},
-      // Unsure between ok and caution, but another measure is certainly
-      // caution: the row is caution.
-      {0.03, 0.109, 0.002, 0, 0.95, 1e6, Verdict::Caution,
-       "failed 3.0%; cv +9% unsure (about 16000000 replicates would settle it)"},
-      // A measure that certainly makes the row poor settles it.
-      {0, 0.109, 0.002, 0, 0.5, 400, Verdict::Poor,
-       "cv +9% unsure (about 6400 replicates would settle it); coverage 0.500"},
-      // No failure seen in 200 replicates: the interval is the point 0.
-      {0, 0.1, 0.0001, 0, 0.95, 200, Verdict::Ok, ""},
-  };
-  for (const Case& c : cases) {
-    CheckRow row;
-    row.cell = {Estimand::AdultSurvival, 1};
-    row.truth = 1;
-    row.analytic_cv = 0.1;
-    row.simulated_cv = c.simulated_cv;
-    row.simulated_cv_se = c.simulated_cv_se;
-    row.relative_bias = c.bias;
-    row.coverage = c.coverage;
-    row.failed = c.failed;
-    row.replicates = c.replicates;
-    SCOPED_TRACE(c.reasons);
-    EXPECT_EQ(verdictOf(row), c.verdict);
-    row.verdict = verdictOf(row);
-    EXPECT_EQ(verdictReasons(row), c.reasons);
-  }
+  EXPECT_EQ(population_mean.verdict, Verdict::Poor);
+  const auto judged = judgeMeasures(population_mean);
+  EXPECT_EQ(judged[static_cast<std::size_t>(Measure::CV)].best, Verdict::Poor)
+      << population_mean.simulated_cv << " against " << population_mean.analytic_cv;
 }
 
 TEST(Simulation, TargetMetByTheInterval) {

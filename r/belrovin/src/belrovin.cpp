@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "control/progress.h"
 #include "input/read_design.h"
 #include "input/stop.h"
 #include "model/block.h"
@@ -404,21 +405,6 @@ double wholeNumber(SEXP x, double lowest, double highest, const std::string& wha
   return value;
 }
 
-// How R watches a simulation from the calling thread of its runs: an
-// interrupt, or a progress function that fails or returns anything but
-// TRUE, sets `cancel`; the progress function is called at most every
-// kProgressEvery with the replicates done in every run so far.
-struct Watch {
-  enum class Stopped { No, Interrupt, ProgressFailed };
-  static constexpr auto kProgressEvery = std::chrono::milliseconds(250);
-
-  std::atomic<bool> cancel{false};
-  Stopped stopped = Stopped::No;
-  SEXP progress = R_NilValue;  // NULL or a function of the replicates done
-  double before = 0;           // replicates of the runs finished
-  std::chrono::steady_clock::time_point shown{};
-};
-
 struct ProgressCall {
   SEXP function;
   double done;
@@ -437,29 +423,52 @@ void callProgress(void* data) {
   UNPROTECT(2);
 }
 
-// Each R call runs in R_ToplevelExec, so no jump leaves it: this throws
-// nothing and returns to the run, which reads `cancel`.
-void watch(Watch& w, double done) noexcept {
-  if (w.stopped != Watch::Stopped::No) return;
-  if (!R_ToplevelExec(pollInterrupt, nullptr)) {
-    w.stopped = Watch::Stopped::Interrupt;
-  } else if (!Rf_isNull(w.progress)) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - w.shown < Watch::kProgressEvery) return;
-    w.shown = now;
-    ProgressCall call{w.progress, w.before + done};
-    if (!R_ToplevelExec(callProgress, &call) || call.failed) {
-      w.stopped = Watch::Stopped::ProgressFailed;
-    } else if (!call.go_on) {
-      w.stopped = Watch::Stopped::Interrupt;
-    }
-  }
-  if (w.stopped != Watch::Stopped::No) w.cancel.store(true);
-}
+// How R watches a simulation from the calling thread of its runs: an
+// interrupt, or a progress function that fails or returns anything but
+// TRUE, cancels it; the progress function is called at most every
+// kProgressEvery with the replicates done in every run so far.
+class Watch final : public Progress {
+ public:
+  enum class Stopped { No, Interrupt, ProgressFailed };
 
-void watchRun(void* context, std::int64_t done) {
-  watch(*static_cast<Watch*>(context), static_cast<double>(done));
-}
+  // `function`: NULL or a function of the replicates done.
+  explicit Watch(SEXP function) : function_(function) {}
+
+  bool cancelled() const override { return cancel_.load(); }
+
+  // Each R call runs in R_ToplevelExec, so no jump leaves it: this throws
+  // nothing and returns to the run, which reads cancelled().
+  void advanced(std::int64_t done, std::int64_t) noexcept override {
+    if (stopped_ != Stopped::No) return;
+    if (!R_ToplevelExec(pollInterrupt, nullptr)) {
+      stopped_ = Stopped::Interrupt;
+    } else if (!Rf_isNull(function_)) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - shown_ < kProgressEvery) return;
+      shown_ = now;
+      ProgressCall call{function_, before_ + static_cast<double>(done)};
+      if (!R_ToplevelExec(callProgress, &call) || call.failed) {
+        stopped_ = Stopped::ProgressFailed;
+      } else if (!call.go_on) {
+        stopped_ = Stopped::Interrupt;
+      }
+    }
+    if (stopped_ != Stopped::No) cancel_.store(true);
+  }
+
+  // A run of `replicates` finished: the next counts on from it.
+  void runDone(std::int64_t replicates) { before_ += static_cast<double>(replicates); }
+  Stopped stopped() const { return stopped_; }
+
+ private:
+  static constexpr auto kProgressEvery = std::chrono::milliseconds(250);
+
+  const SEXP function_;
+  std::atomic<bool> cancel_{false};
+  Stopped stopped_ = Stopped::No;
+  double before_ = 0;  // replicates of the runs finished
+  std::chrono::steady_clock::time_point shown_{};
+};
 
 }  // namespace
 
@@ -504,23 +513,22 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
   std::vector<double> N_column, P_column, measures[7];
   std::vector<std::string> estimate, period, verdict, why;
   CsvRoom room;
-  Watch w;
-  w.progress = progress;
-  const SimulationControl control{&w.cancel, watchRun, &w};
-  BlockCheck check;
+  Watch watch(progress);
+  const auto simulation = std::make_unique<BlockSimulation>();
+  std::vector<CheckRow> rows;
   for (std::size_t k = 0; k < n.size(); ++k) {
-    runBlock(*d.design, static_cast<double>(n[k]), p[k], *block);
-    watch(w, 0);
-    if (w.cancel.load() ||
-        !checkBlock(*d.design, *block, n[k], seed_value, count, thread_count, control, check)) {
+    setUpSimulation(*d.design, n[k], p[k], *simulation);  // passed above
+    watch.advanced(0, count);
+    if (watch.cancelled() ||
+        !checkBlock(*simulation, seed_value, count, thread_count, watch, rows)) {
       break;
     }
-    w.before += static_cast<double>(count);
-    for (const CheckRow& row : check.rows) {
+    watch.runDone(count);
+    for (const CheckRow& row : rows) {
       N_column.push_back(naIfNotFinite(n[k]));
       P_column.push_back(naIfNotFinite(p[k]));
-      estimate.emplace_back(namesOf(row.cell.estimate).table);
-      period.emplace_back(periodText(room, *d.design, row.cell.estimate, row.cell.period));
+      estimate.emplace_back(namesOf(row.cell.estimand).table);
+      period.emplace_back(periodText(room, *d.design, row.cell.estimand, row.cell.period));
       const double values[] = {row.analytic_cv,   row.simulated_cv,  row.simulated_cv_se,
                                row.relative_bias, row.relative_rmse, row.coverage,
                                row.failed};
@@ -529,8 +537,8 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
       why.push_back(verdictReasons(row));
     }
   }
-  if (w.stopped == Watch::Stopped::Interrupt) throw Rcpp::internal::InterruptedException();
-  if (w.stopped == Watch::Stopped::ProgressFailed) {
+  if (watch.stopped() == Watch::Stopped::Interrupt) throw Rcpp::internal::InterruptedException();
+  if (watch.stopped() == Watch::Stopped::ProgressFailed) {
     Rcpp::stop("the simulation stopped: its progress function failed");
   }
   static_assert(std::size(kCheckColumns) == 13);
