@@ -12,17 +12,17 @@
 // hands the output written so far on and returns false once the output has
 // failed; that ends the run with status 3 and "<program>: cannot write
 // standard output", unless a stop said so already. Output comes before the
-// message on `err`. `stop_item`, where given, is set to the item of the stop
-// that ended the run. Returns the exit status.
+// message on `err`. `ended`, where given, is set to the stop that ended the
+// run. Returns the exit status.
 template <class Flush, class Body>
 int guardedRun(std::string_view program, std::ostream& err, Flush&& flush, Body&& body,
-               StopItem* stop_item = nullptr) {
+               Stop* ended = nullptr) {
   int status = kExitComplete;
   try {
     body();
   } catch (const Stop& stop) {
     status = stop.status;
-    if (stop_item) *stop_item = stop.item;
+    if (ended) *ended = stop;
     flush();  // what was written before the stop stays written
     if (!stop.verbatim) err << program << ": ";
     err << stop.message << '\n';

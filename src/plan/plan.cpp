@@ -542,5 +542,5 @@ int runPlan(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
             break;
         }
       },
-      environment.stop_item);
+      environment.stop);
 }

@@ -18,7 +18,7 @@ struct PlanEnvironment {
   void* progress_context = nullptr;
   const std::atomic<bool>* cancel = nullptr;  // set to end a simulation early
   bool terminal_input = false;                // `in` is a terminal: say what is read from it
-  StopItem* stop_item = nullptr;  // where given, set to the item of a stop ending the run
+  Stop* stop = nullptr;                       // where given, set to the stop that ends the run
 };
 
 // Reads the design from `in`, writes the table to `out` and diagnostics to

@@ -73,5 +73,5 @@ int runBelrovin(std::istream& in, RecordWriter& writer, std::ostream& err,
   StreamSource input(in);
   return guardedRun(
       "belrovin", err, [&] { return writer.flush(); },
-      [&] { runReport(writer, input, err, environment); }, environment.stop_item);
+      [&] { runReport(writer, input, err, environment); }, environment.stop);
 }

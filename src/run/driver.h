@@ -19,8 +19,8 @@ struct BelrovinEnvironment {
   // before it is on `out`: the description, after the prompt (no N), then
   // each page (its population size N).
   std::function<void(std::optional<float> N)> on_part = nullptr;
-  // Where given, set to the item of a stop that ends the run.
-  StopItem* stop_item = nullptr;
+  // Where given, set to the stop that ends the run, with its item.
+  Stop* stop = nullptr;
 };
 
 // Reads `in`, writes the report to `out` and diagnostics to `err`; returns

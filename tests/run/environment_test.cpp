@@ -1,5 +1,5 @@
 // What a run of belrovin tells a front end besides its streams: where each
-// part of the report begins, and the item of a stop that ends it.
+// part of the report begins, and the stop that ends it.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -21,7 +21,7 @@ struct Outcome {
   int status;
   std::string out;
   std::vector<Part> parts;
-  StopItem item;
+  Stop stop;
 };
 
 Outcome run(const std::string& input) {
@@ -32,7 +32,7 @@ Outcome run(const std::string& input) {
   environment.on_part = [&](std::optional<float> N) {
     outcome.parts.push_back({static_cast<std::size_t>(out.tellp()), N});
   };
-  environment.stop_item = &outcome.item;
+  environment.stop = &outcome.stop;
   outcome.status = runBelrovin(in, out, err, environment);
   outcome.out = out.str();
   return outcome;
@@ -57,13 +57,15 @@ TEST(Environment, EachPartOfTheReportBeginsWhereItIsTold) {
     EXPECT_TRUE(begins(r.parts[k].offset,
                        (k == 1 ? "0" : "1") + std::string(20, ' ') + "PROGRAM BELROVIN"));
   }
-  EXPECT_EQ(r.item.kind, StopItem::Kind::None);
+  EXPECT_EQ(r.stop.item.kind, StopItem::Kind::None);
 }
 
-TEST(Environment, AStopHandsItsItemAfterTheParts) {
+TEST(Environment, AStopIsHandedWithItsItemAfterTheParts) {
   const Outcome r = run("8 1 .8 .5 .3 .5 1 200 1000 400 .1 .7 .2 0 0\n3\n12 x\n");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.item.kind, StopItem::Kind::AdultRow);
-  EXPECT_EQ(r.item.index, 1);
+  EXPECT_EQ(r.stop.status, 2);
+  EXPECT_EQ(r.stop.message.rfind("bad value for item 2 of adult row 1 of the previously", 0), 0u);
+  EXPECT_EQ(r.stop.item.kind, StopItem::Kind::AdultRow);
+  EXPECT_EQ(r.stop.item.index, 1);
   EXPECT_TRUE(r.parts.size() == 1 && !r.parts[0].N);  // the description had begun
 }
