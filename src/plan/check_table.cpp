@@ -100,14 +100,21 @@ std::string verdictReasons(const CheckRow& row) {
 }
 
 void appendCheckHeader(OutputBuffer& out, const Targets* targets) {
-  for (const std::string_view column : kCheckColumns) {
-    if (column != kCheckColumns[0]) out.push_back(',');
-    if (column == "verdict" && targets) {
-      out.append(kTargetMetColumn);
-      out.push_back(',');
-    }
+  for (const std::string_view column : kCheckRowColumns) {
     out.append(column);
+    out.push_back(',');
   }
+  for (const CheckMeasure& measure : kCheckMeasures) {
+    out.append(measure.column);
+    out.push_back(',');
+  }
+  if (targets) {
+    out.append(kTargetMetColumn);
+    out.push_back(',');
+  }
+  out.append(kVerdictColumn);
+  out.push_back(',');
+  out.append(kWhyColumn);
   out.push_back('\n');
 }
 
@@ -124,10 +131,9 @@ void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
     out.append(namesOf(row.cell.estimand).table);
     out.push_back(',');
     out.append(periodText(room, design, row.cell.estimand, row.cell.period));
-    for (const double value : {row.analytic_cv, row.simulated_cv, row.simulated_cv_se,
-                               row.relative_bias, row.relative_rmse, row.coverage, row.failed}) {
+    for (const CheckMeasure& measure : kCheckMeasures) {
       out.push_back(',');
-      out.append(csvText(room, value));
+      out.append(csvText(room, row.*measure.value));
     }
     if (targets) {
       const std::size_t e = indexOf(row.cell.estimand);

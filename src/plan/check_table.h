@@ -11,23 +11,26 @@
 #include "plan/targets.h"
 #include "simulate/check_row.h"
 
-// The columns, in order: N, P, estimate, period, then the measures of a
-// CheckRow, its verdict and why. With targets, target_met stands before
-// the verdict.
-inline constexpr std::string_view kCheckColumns[] = {"N",
-                                                     "P",
-                                                     "estimate",
-                                                     "period",
-                                                     "analytic_cv",
-                                                     "simulated_cv",
-                                                     "simulated_cv_se",
-                                                     "relative_bias",
-                                                     "relative_rmse",
-                                                     "coverage",
-                                                     "failed",
-                                                     "verdict",
-                                                     "why"};
+// A measure of a CheckRow and the column that gives it.
+struct CheckMeasure {
+  std::string_view column;
+  double CheckRow::*value;
+};
+
+// The columns, in order: the block's and the row's (kCheckRowColumns), a
+// column for each of kCheckMeasures, then target_met (with targets alone),
+// verdict and why.
+inline constexpr std::string_view kCheckRowColumns[] = {"N", "P", "estimate", "period"};
+inline constexpr CheckMeasure kCheckMeasures[] = {{"analytic_cv", &CheckRow::analytic_cv},
+                                                  {"simulated_cv", &CheckRow::simulated_cv},
+                                                  {"simulated_cv_se", &CheckRow::simulated_cv_se},
+                                                  {"relative_bias", &CheckRow::relative_bias},
+                                                  {"relative_rmse", &CheckRow::relative_rmse},
+                                                  {"coverage", &CheckRow::coverage},
+                                                  {"failed", &CheckRow::failed}};
 inline constexpr std::string_view kTargetMetColumn = "target_met";
+inline constexpr std::string_view kVerdictColumn = "verdict";
+inline constexpr std::string_view kWhyColumn = "why";
 
 // ok, caution, poor, no_population, unsure.
 std::string_view verdictName(Verdict v);

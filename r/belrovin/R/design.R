@@ -3,7 +3,7 @@
 
 belrovin_design <- function(nper, nbet, fi, ps, prpny = 0, fy = 0, prppc = 1, n, p,
                             mean = c("arithmetic", "product"), collected = NULL) {
-  check_whole(nper, "nper", 3, 36)
+  check_whole(nper, "nper", 3, .limits()$periods)
   check_whole(nbet, "nbet")
   for (rate in names(ranges)) check_number(get(rate), rate)
   check_values(n, "n")

@@ -7,14 +7,19 @@ simulate_cv <- function(design, reps = 1000, seed = NULL, threads = NULL, at = N
   if (!is.null(design$collected)) {
     stop("a design with previously collected data cannot be simulated", call. = FALSE)
   }
-  check_whole(reps, "reps", 1, 1e8)
+  limits <- .limits()
+  check_whole(reps, "reps", 1, limits$reps)
   if (is.null(seed)) {
     seed <- draw_seed()
   } else if (!is.numeric(seed) || length(seed) != 1 || !is.finite(seed) || seed != round(seed) ||
-             seed < 0 || seed > 2^53) {
+             seed < 0 || seed > limits$seed) {
     stop("`seed` must be NULL or a whole number from 0 to 2^53", call. = FALSE)
   }
-  if (is.null(threads)) threads <- default_threads() else check_whole(threads, "threads", 1, 256)
+  if (is.null(threads)) {
+    threads <- default_threads()
+  } else {
+    check_whole(threads, "threads", 1, limits$threads)
+  }
   if (!isTRUE(progress) && !isFALSE(progress)) {
     stop("`progress` must be TRUE or FALSE", call. = FALSE)
   }
@@ -52,7 +57,7 @@ draw_seed <- function() {
 
 default_threads <- function() {
   cores <- parallel::detectCores()
-  if (is.na(cores) || cores < 1) 1 else min(cores, 256)
+  if (is.na(cores) || cores < 1) 1 else min(cores, .limits()$threads)
 }
 
 # The blocks to simulate: every N of the design with every P, in the order

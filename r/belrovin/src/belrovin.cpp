@@ -30,6 +30,7 @@
 #include "model/value_meaning.h"
 #include "plan/check_table.h"
 #include "plan/csv.h"
+#include "plan/limits.h"
 #include "plan/targets.h"
 #include "plan/tidy_table.h"
 #include "run/driver.h"
@@ -396,6 +397,25 @@ Rcpp::List runBelrovinOn(std::string text) {
 
 namespace {
 
+// Seeds from R: up to 2^53, the whole numbers that R's numbers hold exactly,
+// all of them seeds that belrovin-plan takes.
+constexpr double kMostSeedInR = 0x1.0p53;
+static_assert(kMostSeed >= std::uint64_t{1} << 53);
+
+}  // namespace
+
+// The ranges that R checks as the programs do: the sampling periods of a
+// design, and the replicates, threads and seed of a simulation.
+// [[Rcpp::export(.limits)]]
+Rcpp::List limits() {
+  return Rcpp::List::create(Rcpp::Named("periods") = kMaxPeriods,
+                            Rcpp::Named("reps") = static_cast<double>(kMostReplicates),
+                            Rcpp::Named("threads") = kMostThreads,
+                            Rcpp::Named("seed") = kMostSeedInR);
+}
+
+namespace {
+
 // A whole number from `lowest` to `highest` (exact in a double).
 double wholeNumber(SEXP x, double lowest, double highest, const std::string& what) {
   const double value = numbers(x, 1, what)[0];
@@ -485,9 +505,10 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
   const bool none = TYPEOF(N) == REALSXP && Rf_xlength(N) == 0;
   const Rcpp::NumericVector Ns = none ? Rcpp::NumericVector() : numbers(N, -1, "N");
   const Rcpp::NumericVector Ps = numbers(P, Ns.size(), "P");
-  const auto count = static_cast<std::int64_t>(wholeNumber(reps, 1, 1e8, "reps"));
-  const auto seed_value = static_cast<std::uint64_t>(wholeNumber(seed, 0, 0x1.0p53, "seed"));
-  const int thread_count = static_cast<int>(wholeNumber(threads, 1, 256, "threads"));
+  const auto count =
+      static_cast<std::int64_t>(wholeNumber(reps, 1, static_cast<double>(kMostReplicates), "reps"));
+  const auto seed_value = static_cast<std::uint64_t>(wholeNumber(seed, 0, kMostSeedInR, "seed"));
+  const int thread_count = static_cast<int>(wholeNumber(threads, 1, kMostThreads, "threads"));
   if (!Rf_isNull(progress) && !Rf_isFunction(progress)) {
     Rcpp::stop("`progress` must be NULL or a function");
   }
@@ -510,8 +531,9 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
     }
   }
 
-  std::vector<double> N_column, P_column, measures[7];
+  std::vector<double> N_column, P_column;
   std::vector<std::string> estimate, period, verdict, why;
+  std::vector<double> measures[std::size(kCheckMeasures)];
   CsvRoom room;
   Watch watch(progress);
   const auto simulation = std::make_unique<BlockSimulation>();
@@ -529,10 +551,9 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
       P_column.push_back(naIfNotFinite(p[k]));
       estimate.emplace_back(namesOf(row.cell.estimand).table);
       period.emplace_back(periodText(room, *d.design, row.cell.estimand, row.cell.period));
-      const double values[] = {row.analytic_cv,   row.simulated_cv,  row.simulated_cv_se,
-                               row.relative_bias, row.relative_rmse, row.coverage,
-                               row.failed};
-      for (std::size_t m = 0; m < 7; ++m) measures[m].push_back(naIfNotFinite(values[m]));
+      for (std::size_t m = 0; m < std::size(kCheckMeasures); ++m) {
+        measures[m].push_back(naIfNotFinite(row.*kCheckMeasures[m].value));
+      }
       verdict.emplace_back(verdictName(row.verdict));
       why.push_back(verdictReasons(row));
     }
@@ -541,13 +562,13 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
   if (watch.stopped() == Watch::Stopped::ProgressFailed) {
     Rcpp::stop("the simulation stopped: its progress function failed");
   }
-  static_assert(std::size(kCheckColumns) == 13);
-  const auto name = [](std::size_t column) { return std::string(kCheckColumns[column]); };
   Rcpp::List columns =
-      Rcpp::List::create(Rcpp::Named(name(0)) = N_column, Rcpp::Named(name(1)) = P_column,
-                         Rcpp::Named(name(2)) = estimate, Rcpp::Named(name(3)) = period);
-  for (std::size_t m = 0; m < 7; ++m) columns.push_back(measures[m], name(4 + m));
-  columns.push_back(verdict, name(11));
-  columns.push_back(why, name(12));
+      Rcpp::List::create(Rcpp::Named("N") = N_column, Rcpp::Named("P") = P_column,
+                         Rcpp::Named("estimate") = estimate, Rcpp::Named("period") = period);
+  for (std::size_t m = 0; m < std::size(kCheckMeasures); ++m) {
+    columns.push_back(measures[m], std::string(kCheckMeasures[m].column));
+  }
+  columns.push_back(verdict, std::string(kVerdictColumn));
+  columns.push_back(why, std::string(kWhyColumn));
   return columns;
 }
