@@ -3,11 +3,12 @@
 //
 // Input: the arguments after the program name, separated by NUL bytes, at
 // most kMostArguments of them, up to the first two NULs in a row; after
-// those, the design on standard input. The parse must give options exactly
-// when it writes nothing to `err`, and otherwise write one problem naming
-// the program followed by the usage; options hold only values the run can
-// take. A second parse of the same arguments in the same process must give
-// the same outcome.
+// those, the design on standard input. The command line must give a
+// request or a problem; a request holds only values the run can take and
+// says what to produce consistently; a problem ends the run with status 2,
+// nothing on standard output and one line naming the program followed by
+// the usage on standard error. A second parse of the same arguments in the
+// same process must give the same outcome.
 //
 // The run works in a scratch directory: a chart or design file is a plain
 // name there (others are left out), and the chart is removed after each
@@ -34,8 +35,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "input/command_line.h"
+#include "input/printable.h"
 #include "input/read_design.h"
 #include "input/stop.h"
 #include "model/estimate_names.h"
@@ -50,68 +54,85 @@ constexpr std::size_t kMostArguments = 16;
 constexpr std::int64_t kMostBlocks = 6000;
 constexpr std::int64_t kMostSimulated = 4000;  // replicates of all blocks together
 
+using Table = PlanRequest::Table;
+
 struct Outcome {
-  std::optional<PlanOptions> options;
-  std::string err;
+  std::optional<CommandLine> line;
+  std::optional<PlanRequest> request;
+  std::string problem;
 };
 
-// parseOptions on a fresh argv of the words, which getopt_long may reorder.
+// The command line of the words after the program's name, and its request.
 Outcome parse(const std::vector<std::string>& words) {
-  std::vector<std::string> copies = words;
-  std::vector<char*> argv;
-  for (std::string& w : copies) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::ostringstream err;
+  std::vector<const char*> arguments;
+  for (std::size_t k = 1; k < words.size(); ++k) arguments.push_back(words[k].c_str());
   Outcome outcome;
-  outcome.options = parseOptions(static_cast<int>(copies.size()), argv.data(), err);
-  outcome.err = err.str();
+  const auto parsed = parseCommandLine(planProgram(), arguments);
+  if (const auto* error = std::get_if<Stop>(&parsed)) {
+    outcome.problem = error->message;
+    return outcome;
+  }
+  outcome.line = std::get<CommandLine>(parsed);
+  const auto request = planRequest(*outcome.line);
+  if (const auto* error = std::get_if<Stop>(&request)) {
+    outcome.problem = error->message;
+  } else {
+    outcome.request = std::get<PlanRequest>(request);
+  }
   return outcome;
 }
 
-void checkOptions(const PlanOptions& o) {
-  if (o.simulate) {
-    const SimulateOptions& s = *o.simulate;
-    if (s.replicates < 1 || s.replicates > kMostReplicates) std::abort();
-    if (s.threads < 0 || s.threads > kMostThreads) std::abort();
-    if (o.table) std::abort();
+void checkRequest(const PlanRequest& r) {
+  if (r.table == Table::Check) {
+    if (r.simulate.replicates < 1 || r.simulate.replicates > kMostReplicates) std::abort();
+    if (r.simulate.threads < 0 || r.simulate.threads > kMostThreads) std::abort();
+    if ((r.check_at == PlanRequest::CheckAt::TargetP) != r.targets.has_value()) std::abort();
   }
-  if (o.targets) {
-    if (o.table) std::abort();
+  if (r.table == Table::Tidy && r.targets) std::abort();
+  if (r.table == Table::Targets && !r.targets) std::abort();
+  if (r.table == Table::None && (r.targets || r.chart_file.empty())) std::abort();
+  if (r.targets) {
     bool any = false;
     for (Estimand e : kEstimands) {
       const std::size_t k = indexOf(e);
-      if (!o.targets->named[k]) continue;
+      if (!r.targets->named[k]) continue;
       any = true;
-      if (!(std::isfinite(o.targets->limit[k]) && o.targets->limit[k] > 0)) std::abort();
+      if (!(std::isfinite(r.targets->limit[k]) && r.targets->limit[k] > 0)) std::abort();
     }
     if (!any) std::abort();
   }
 }
 
-void checkProblem(std::string_view err) {
-  static constexpr std::string_view kName = "belrovin-plan: ";
-  static constexpr std::string_view kUsage = "\nusage: belrovin-plan ";
-  if (err.substr(0, kName.size()) != kName) std::abort();
-  if (err.find(kUsage) == std::string_view::npos) std::abort();
-  if (err.back() != '\n') std::abort();
-}
-
 bool same(const Outcome& a, const Outcome& b) {
-  if (a.err != b.err || a.options.has_value() != b.options.has_value()) return false;
-  if (!a.options) return true;
-  const PlanOptions& x = *a.options;
-  const PlanOptions& y = *b.options;
-  if (x.action != y.action || x.table != y.table || x.chart_file != y.chart_file) return false;
-  if (x.targets.has_value() != y.targets.has_value() ||
-      x.simulate.has_value() != y.simulate.has_value()) {
+  if (a.problem != b.problem || a.request.has_value() != b.request.has_value()) return false;
+  if (!a.request) return true;
+  const PlanRequest& x = *a.request;
+  const PlanRequest& y = *b.request;
+  if (a.line->action != b.line->action || x.table != y.table || x.check_at != y.check_at ||
+      x.chart_file != y.chart_file || x.design_file != y.design_file ||
+      x.targets.has_value() != y.targets.has_value()) {
     return false;
   }
   if (x.targets && (x.targets->named != y.targets->named || x.targets->limit != y.targets->limit)) {
     return false;
   }
-  return !x.simulate ||
-         (x.simulate->replicates == y.simulate->replicates &&
-          x.simulate->seed == y.simulate->seed && x.simulate->threads == y.simulate->threads);
+  return x.simulate.replicates == y.simulate.replicates && x.simulate.seed == y.simulate.seed &&
+         x.simulate.threads == y.simulate.threads;
+}
+
+// runPlan on the words.
+struct Run {
+  int status;
+  std::string out, err;
+};
+Run runWords(std::vector<std::string> words, const std::string& design) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::istringstream in(design);
+  std::ostringstream out, err;
+  const int status = runPlan(static_cast<int>(words.size()), argv.data(), in, out, err);
+  return {status, out.str(), err.str()};
 }
 
 // A name for a file of the scratch directory: no directory part.
@@ -121,7 +142,7 @@ bool plainName(const std::string& name) {
 
 // Blocks of the model that the run computes, or -1 when the run stops at
 // the design, or ends there quietly.
-std::int64_t blocksOfRun(const PlanOptions& o, const std::string& design) {
+std::int64_t blocksOfRun(const PlanRequest& r, const std::string& design) {
   std::istringstream in(design);
   std::unique_ptr<const Design> read;
   try {
@@ -132,11 +153,11 @@ std::int64_t blocksOfRun(const PlanOptions& o, const std::string& design) {
   if (!read) return -1;
   const ParameterGrids grids = buildGrids(read->par);
   const std::int64_t grid = std::int64_t{grids.NN} * grids.NP;
-  const std::int64_t scan = o.targets ? std::int64_t{grids.NN} * kScanSteps : 0;
-  std::int64_t blocks = scan + (o.targets && o.chart_file.empty() ? 0 : grid);
-  if (o.simulate) {
-    const std::int64_t checked = o.targets ? grids.NN : grid;
-    if (checked * o.simulate->replicates > kMostSimulated) return kMostBlocks + 1;
+  std::int64_t blocks = r.targets ? std::int64_t{grids.NN} * kScanSteps : 0;
+  if (r.table == Table::Tidy || !r.chart_file.empty()) blocks += grid;
+  if (r.table == Table::Check) {
+    const std::int64_t checked = r.targets ? grids.NN : grid;
+    if (checked * r.simulate.replicates > kMostSimulated) return kMostBlocks + 1;
     blocks += checked;
   }
   return blocks;
@@ -162,15 +183,9 @@ bool emptyDirectory() {
 }
 
 // The run of the words on `design`; `designed`: the design can be read.
-void checkRun(std::vector<std::string> words, const PlanOptions& o, const std::string& design,
-              bool designed) {
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::istringstream in(design);
-  std::ostringstream out, err;
-  const int status = runPlan(static_cast<int>(words.size()), argv.data(), in, out, err);
-  const std::string diagnostics = err.str();
+void checkRun(const std::vector<std::string>& words, const PlanRequest& o,
+              const std::string& design, bool designed) {
+  const Run run = runWords(words, design);
 
   std::string chart;
   if (!o.chart_file.empty()) {
@@ -188,7 +203,7 @@ void checkRun(std::vector<std::string> words, const PlanOptions& o, const std::s
   // A note of the P above 1 left out of the line's grid, where the run uses
   // it, then, for a simulation at the targets, each N that no P serves come
   // on lines of their own; what ends the run is one line after those.
-  std::string_view stop = diagnostics;
+  std::string_view stop = run.err;
   const auto skipLine = [&] { stop.remove_prefix(std::min(stop.find('\n') + 1, stop.size())); };
   constexpr std::string_view kNote = "belrovin-plan: note: P = ";
   if (stop.rfind(kNote, 0) == 0) {
@@ -196,13 +211,13 @@ void checkRun(std::vector<std::string> words, const PlanOptions& o, const std::s
     skipLine();
   }
   constexpr std::string_view kNoTarget = "belrovin-plan: no P up to 1 meets the targets at N = ";
-  while (o.simulate && o.targets && stop.rfind(kNoTarget, 0) == 0) skipLine();
+  while (o.table == Table::Check && o.targets && stop.rfind(kNoTarget, 0) == 0) skipLine();
   const bool one_line = stop.rfind("belrovin-plan: ", 0) == 0 && stop.find('\n') == stop.size() - 1;
-  switch (status) {
+  switch (run.status) {
     case kExitComplete:
       if (!stop.empty()) std::abort();
       if (!designed) {  // a line that does not begin with a digit: nothing written
-        if (!out.str().empty() || !chart.empty()) std::abort();
+        if (!run.out.empty() || !chart.empty()) std::abort();
       } else if (!o.chart_file.empty() && !(chart.rfind("<?xml", 0) == 0 && chart.size() > 7 &&
                                             chart.compare(chart.size() - 7, 7, "</svg>\n") == 0)) {
         std::abort();
@@ -254,19 +269,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const Outcome first = parse(words);
-  if (first.options.has_value() == !first.err.empty()) std::abort();
-  if (first.options) {
-    checkOptions(*first.options);
-  } else {
-    checkProblem(first.err);
-  }
+  if (first.request.has_value() == !first.problem.empty()) std::abort();
   if (!same(first, parse(words))) std::abort();
+  if (!first.request) {
+    const Run run = runWords(words, design);
+    const CommandProgram program = planProgram();
+    if (run.status != kExitBadInput || !run.out.empty() ||
+        run.err !=
+            "belrovin-plan: " + printable(first.problem) + "\n" + std::string(program.usage)) {
+      std::abort();
+    }
+    return 0;
+  }
+  checkRequest(*first.request);
 
-  if (!first.options || first.options->action != PlanOptions::Action::Plan) return 0;
-  const PlanOptions& o = *first.options;
+  if (first.line->action != CommandLine::Action::Run) return 0;
+  const PlanRequest& o = *first.request;
   if (!o.chart_file.empty() && !plainName(o.chart_file)) return -1;
   if (!o.design_file.empty() && o.design_file != "-" && !plainName(o.design_file)) return -1;
-  if (o.simulate && (o.simulate->threads == 0 || o.simulate->threads > 2)) return -1;
+  if (o.table == Table::Check && (o.simulate.threads == 0 || o.simulate.threads > 2)) return -1;
   const std::int64_t blocks = blocksOfRun(o, design);
   if (blocks > kMostBlocks) return -1;
   if (fchdir(scratch_directory) != 0) std::abort();

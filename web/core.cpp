@@ -30,6 +30,19 @@ EM_JS(void, tellProgress, (double done, double total), {
   if (Module.onProgress) Module.onProgress(done, total);
 });
 
+namespace {
+
+// The page watches a simulation's progress; it stops no run.
+class PageProgress final : public Progress {
+ public:
+  bool cancelled() const override { return false; }
+  void advanced(std::int64_t done, std::int64_t total) override {
+    tellProgress(static_cast<double>(done), static_cast<double>(total));
+  }
+};
+
+}  // namespace
+
 extern "C" {
 
 // belrovin on the `size` bytes at `input`; its exit status.
@@ -55,9 +68,8 @@ EMSCRIPTEN_KEEPALIVE int runPlanner(const char* arguments, std::size_t arguments
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   PlanEnvironment environment;
-  environment.on_progress = [](void*, std::int64_t done, std::int64_t total) {
-    tellProgress(static_cast<double>(done), static_cast<double>(total));
-  };
+  PageProgress progress;
+  environment.watch = &progress;
   std::istringstream in(std::string(input, input_size));
   std::ostringstream out, err;
   const int status =

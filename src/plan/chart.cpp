@@ -115,20 +115,19 @@ bool plottable(float P, double cv) {
 // A value of the chart left out: neither plottable nor a NaN, which has none.
 bool leftOut(float P, double cv) { return !std::isnan(cv) && !plottable(P, cv); }
 
-// A line's simulated mean CV of estimate k at the chart's P number p; NaN where none.
-double simulatedAt(const ChartLine& line, std::size_t p, std::size_t k) {
-  return p < line.simulated.size() ? line.simulated[p][k] : NAN;
+// A simulated point is drawn with the line of its N.
+bool onLine(const ChartLine& line, const SimulatedPoint& point) { return point.N == line.N; }
+
+bool drawn(const ChartData& chart, const SimulatedPoint& point) {
+  return std::any_of(chart.lines.begin(), chart.lines.end(),
+                     [&](const ChartLine& line) { return onLine(line, point); });
 }
 
 bool anySimulated(const ChartData& chart) {
-  for (const ChartLine& line : chart.lines) {
-    for (std::size_t p = 0; p < chart.P.size(); ++p) {
-      for (Estimand e : chart.panels) {
-        if (plottable(chart.P[p], simulatedAt(line, p, indexOf(e)))) return true;
-      }
-    }
-  }
-  return false;
+  return std::any_of(chart.simulated.begin(), chart.simulated.end(), [&](const SimulatedPoint& s) {
+    return drawn(chart, s) && plottable(s.P, s.cv) &&
+           std::find(chart.panels.begin(), chart.panels.end(), s.estimand) != chart.panels.end();
+  });
 }
 
 class Svg {
@@ -252,14 +251,16 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
 
   double smallest = INFINITY, largest = -INFINITY;
   std::size_t left_out = 0;
+  const auto take = [&](float P, double cv) {
+    if (leftOut(P, cv)) ++left_out;
+    if (!plottable(P, cv)) return;
+    smallest = std::min(smallest, cv);
+    largest = std::max(largest, cv);
+  };
   for (const ChartLine& line : chart.lines) {
-    for (std::size_t p = 0; p < chart.P.size(); ++p) {
-      for (const double cv : {line.cv[p][k], simulatedAt(line, p, k)}) {
-        if (leftOut(chart.P[p], cv)) ++left_out;
-        if (!plottable(chart.P[p], cv)) continue;
-        smallest = std::min(smallest, cv);
-        largest = std::max(largest, cv);
-      }
+    for (std::size_t p = 0; p < chart.P.size(); ++p) take(chart.P[p], line.cv[p][k]);
+    for (const SimulatedPoint& s : chart.simulated) {
+      if (onLine(line, s) && s.estimand == e) take(s.P, s.cv);
     }
   }
   if (target) {  // with room on both sides, so that the line clears the frame
@@ -323,12 +324,19 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
       svg.raw("\"/>\n");
     }
     // The simulated mean CVs: open diamonds in the line's colour.
-    for (std::size_t p = 0; p < chart.P.size(); ++p) {
-      const double simulated = simulatedAt(line, p, k);
-      if (!plottable(chart.P[p], simulated)) continue;
-      const double x = f.x(x_axis, static_cast<double>(chart.P[p]));
-      const double y = f.y(y_axis, simulated);
-      svg.raw("<polygon class=\"simulated\" fill=\"none\" stroke-width=\"1.5\" stroke=\"");
+    for (const SimulatedPoint& s : chart.simulated) {
+      if (!onLine(line, s) || s.estimand != e || !plottable(s.P, s.cv)) continue;
+      const double x = f.x(x_axis, static_cast<double>(s.P));
+      const double y = f.y(y_axis, s.cv);
+      svg.raw("<polygon class=\"simulated\" data-n=\"");
+      svg.raw(csvText(room, s.N));
+      svg.raw("\" data-p=\"");
+      svg.raw(csvText(room, s.P));
+      svg.raw("\" data-estimate=\"");
+      svg.raw(namesOf(s.estimand).table);
+      svg.raw("\" data-verdict=\"");
+      svg.raw(s.verdict);
+      svg.raw("\" fill=\"none\" stroke-width=\"1.5\" stroke=\"");
       svg.raw(kColors[n % std::size(kColors)]);
       svg.raw("\" points=\"");
       svg.point(x, y - kDiamond);
@@ -357,10 +365,14 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
 
 std::string renderChart(const ChartData& chart) {
   double p_low = INFINITY, p_high = -INFINITY;
-  for (float p : chart.P) {
-    if (!std::isfinite(p)) continue;
+  const auto reach = [&](float p) {
+    if (!std::isfinite(p)) return;
     p_low = std::min(p_low, static_cast<double>(p));
     p_high = std::max(p_high, static_cast<double>(p));
+  };
+  for (float p : chart.P) reach(p);
+  for (const SimulatedPoint& s : chart.simulated) {
+    if (drawn(chart, s)) reach(s.P);
   }
   const Axis x_axis = p_low <= p_high ? linearAxis(p_low, p_high) : linearAxis(0, 1);
 
@@ -427,4 +439,14 @@ std::string renderChart(const ChartData& chart) {
   }
   svg.raw("</g>\n</svg>\n");
   return svg.take();
+}
+
+void addSimulated(ChartData& chart, const SimulatedPoint& point) {
+  for (SimulatedPoint& s : chart.simulated) {
+    if (s.N == point.N && s.P == point.P && s.estimand == point.estimand) {
+      s = point;
+      return;
+    }
+  }
+  chart.simulated.push_back(point);
 }

@@ -1,15 +1,12 @@
 #include "plan/options.h"
 
-#include <getopt.h>
-
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "input/printable.h"
-#include "plan/csv.h"
+#include <utility>
+#include <variant>
 
 namespace {
 
@@ -18,22 +15,15 @@ constexpr std::string_view kUsage =
     "                     [--simulate REPS [--seed S] [--threads T]] [FILE]\n"
     "       belrovin-plan --help | --version\n";
 
-// Codes of the long options, apart from every short option character.
-enum Code : int { kCsv = 256, kTarget, kSvg, kSimulate, kSeed, kThreads, kHelp, kVersion };
+constexpr int id(PlanOption option) { return static_cast<int>(option); }
 
-const option kOptions[] = {{"csv", no_argument, nullptr, kCsv},
-                           {"target", required_argument, nullptr, kTarget},
-                           {"svg", required_argument, nullptr, kSvg},
-                           {"simulate", required_argument, nullptr, kSimulate},
-                           {"seed", required_argument, nullptr, kSeed},
-                           {"threads", required_argument, nullptr, kThreads},
-                           {"help", no_argument, nullptr, kHelp},
-                           {"version", no_argument, nullptr, kVersion},
-                           {nullptr, 0, nullptr, 0}};
+constexpr OptionSpec kOptions[] = {
+    {"csv", false, id(PlanOption::Csv)},  {"target", true, id(PlanOption::Target)},
+    {"svg", true, id(PlanOption::Svg)},   {"simulate", true, id(PlanOption::Simulate)},
+    {"seed", true, id(PlanOption::Seed)}, {"threads", true, id(PlanOption::Threads)}};
 
-std::nullopt_t badCommandLine(std::ostream& err, std::string_view problem) {
-  err << "belrovin-plan: " << printable(problem) << '\n' << kUsage;
-  return std::nullopt;
+Stop optionError(std::string problem, PlanOption option) {
+  return usageError(std::move(problem), optionItem(id(option)));
 }
 
 // A whole number of decimal digits alone, from `least` to `most`; nothing
@@ -50,160 +40,24 @@ std::optional<Whole> wholeNumber(std::string_view text, Whole least, Whole most)
   return value;
 }
 
-// "-c" for the short option character `c`, a byte: with the bytes of its
-// UTF-8 sequence from `rest` when it leads one.
-std::string shortOptionName(char c, const char* rest) {
-  std::string name = {'-', c};
-  if (static_cast<unsigned char>(c) >= 0xC0 && rest) {
-    for (int k = 0; k < 3 && (static_cast<unsigned char>(rest[k]) & 0xC0) == 0x80; ++k) {
-      name += rest[k];
-    }
+// The whole number of the option's value, from `least` to `most`, into
+// `value`; else the problem, "--NAME takes [WHAT, ]a whole number from
+// LEAST to MOST, not 'TEXT'".
+template <class Whole>
+std::optional<Stop> takeWholeNumber(const GivenOption& option, std::string_view what, Whole least,
+                                    Whole most, Whole& value) {
+  if (const auto number = wholeNumber(std::string_view(option.value), least, most)) {
+    value = *number;
+    return std::nullopt;
   }
-  return name;
+  return usageError("--" + std::string(option.name) + " takes " + std::string(what) +
+                        "a whole number from " + std::to_string(least) + " to " +
+                        std::to_string(most) + ", not '" + option.value + "'",
+                    optionItem(option.id));
 }
 
-// The unknown option that getopt_long has just reported. A short one is
-// the first character of its argument (there are no short options), which
-// getopt_long has moved past only when the argument holds nothing else;
-// `last_value` is the argument that an option took as its value last.
-std::string unknownOption(int argc, char** argv, const char* last_value) {
-  if (optopt >= kCsv && optopt <= kVersion) {
-    return std::string("--") + kOptions[optopt - kCsv].name +
-           " takes no value: " + argv[optind - 1];
-  }
-  if (optopt == 0) {
-    const std::string_view word = argv[optind - 1];
-    const std::string_view name = word.substr(2, word.find('=') - 2);
-    std::vector<std::string_view> matches;
-    for (const option* o = kOptions; o->name && !name.empty(); ++o) {
-      if (std::string_view(o->name).substr(0, name.size()) == name) matches.push_back(o->name);
-    }
-    if (matches.size() > 1) {
-      std::string text = "ambiguous option " + std::string(word) + ": --";
-      text += matches[0];
-      for (std::size_t i = 1; i < matches.size(); ++i) {
-        text += i + 1 == matches.size() ? " or --" : ", --";
-        text += matches[i];
-      }
-      return text + "?";
-    }
-    return "invalid option " + std::string(word);
-  }
-  const char c = static_cast<char>(optopt);
-  const char* argument = nullptr;
-  if (optind >= 2 && argv[optind - 1] != last_value && argv[optind - 1][0] == '-' &&
-      argv[optind - 1][1] == c && argv[optind - 1][2] == '\0') {
-    argument = argv[optind - 1];
-  } else if (optind < argc && argv[optind][0] == '-' && argv[optind][1] == c) {
-    argument = argv[optind];
-  }
-  return "invalid option " + shortOptionName(c, argument ? argument + 2 : nullptr) +
-         ": belrovin-plan has long options alone, as --csv";
-}
-
-}  // namespace
-
-std::optional<PlanOptions> parseOptions(int argc, char** argv, std::ostream& err) {
-  optind = 0;  // a fresh scan, also of an earlier call's state
-  opterr = 0;  // the problems are reported here, to `err`
-  PlanOptions options;
-  const char* last_value = nullptr;
-  bool given[kVersion + 1] = {};
-  int c;
-  while ((c = getopt_long(argc, argv, ":", kOptions, nullptr)) != -1) {
-    if (c >= kCsv && c <= kVersion) {
-      if (given[c] && (c == kSvg || c == kSimulate || c == kSeed || c == kThreads)) {
-        const std::string name = std::string("--") + kOptions[c - kCsv].name;
-        return badCommandLine(err, c == kSvg ? name + " given twice (" + options.chart_file + ", " +
-                                                   optarg + "): give one chart file"
-                                             : name + " given twice: give it once");
-      }
-      given[c] = true;
-      last_value = optarg;
-    }
-    switch (c) {
-      case kCsv:
-        options.table = true;
-        break;
-      case kTarget: {
-        std::string problem;
-        options.targets =
-            parseTargets(optarg, problem, options.targets ? *options.targets : Targets{});
-        if (!options.targets) return badCommandLine(err, problem);
-        break;
-      }
-      case kSvg:
-        options.chart_file = optarg;
-        if (options.chart_file.empty()) return badCommandLine(err, "--svg needs a file name");
-        break;
-      case kSimulate:
-      case kSeed:
-      case kThreads: {
-        SimulateOptions& simulate =
-            options.simulate ? *options.simulate : options.simulate.emplace();
-        const std::string_view text = optarg;
-        if (c == kSimulate) {
-          const auto count = wholeNumber<std::int64_t>(text, 1, kMostReplicates);
-          if (!count) {
-            return badCommandLine(err,
-                                  "--simulate takes the number of replicates, a whole "
-                                  "number from 1 to 100000000, not '" +
-                                      std::string(text) + "'");
-          }
-          simulate.replicates = *count;
-        } else if (c == kSeed) {
-          const auto seed = wholeNumber<std::uint64_t>(text, 0, kMostSeed);
-          if (!seed) {
-            return badCommandLine(err,
-                                  "--seed takes a whole number from 0 to "
-                                  "18446744073709551615, not '" +
-                                      std::string(text) + "'");
-          }
-          simulate.seed = *seed;
-        } else {
-          const auto threads = wholeNumber<int>(text, 1, kMostThreads);
-          if (!threads) {
-            return badCommandLine(err, "--threads takes a whole number from 1 to 256, not '" +
-                                           std::string(text) + "'");
-          }
-          simulate.threads = *threads;
-        }
-        break;
-      }
-      case kHelp:
-        options.action = PlanOptions::Action::Help;
-        break;
-      case kVersion:
-        options.action = PlanOptions::Action::Version;
-        break;
-      case ':':
-        return badCommandLine(err, std::string(argv[optind - 1]) + " needs a value");
-      default:
-        return badCommandLine(err, unknownOption(argc, argv, last_value));
-    }
-  }
-  if (optind < argc) options.design_file = argv[optind++];
-  if (optind < argc) {
-    return badCommandLine(err, "unexpected argument " + std::string(argv[optind]) +
-                                   " after the design file " + options.design_file +
-                                   ": belrovin-plan reads one design");
-  }
-  if (options.table && options.targets) {
-    return badCommandLine(err, "--csv and --target write different tables: give one of them");
-  }
-  if (options.simulate && options.simulate->replicates == 0) {
-    return badCommandLine(err, "--seed and --threads go with --simulate REPS");
-  }
-  if (options.simulate && options.table) {
-    return badCommandLine(err, "--csv and --simulate write different tables: give one of them");
-  }
-  return options;
-}
-
-void writeHelp(std::ostream& out) {
-  out << kUsage
-      << "\n"
-         "Reads a BELROVIN design from FILE, or from standard input when FILE is - or not\n"
+std::string planHelp() {
+  return "Reads a BELROVIN design from FILE, or from standard input when FILE is - or not\n"
          "given: the parameter line (fifteen values, NPER NBET FI PS PRPNY FY PRPPC N1 N2\n"
          "NINC P1 P2 PINC MEAN PRT), then any previously collected data, as belrovin\n"
          "reads them, without help text or prompt.\n"
@@ -260,10 +114,14 @@ void writeHelp(std::ostream& out) {
          "                 targeted whole-study row. belrovin-plan(1) has the rules in full.\n"
          "                 With --svg the chart marks the simulated mean CVs. Ctrl-C ends it\n"
          "                 with the blocks done written.\n"
-         "  --seed S       the seed, 0 to 18446744073709551615 (default 1): the numbers\n"
+         "  --seed S       the seed, 0 to " +
+         std::to_string(kMostSeed) + " (default " + std::to_string(kDefaultSeed) +
+         "): the numbers\n"
          "                 depend on the design, N, P, S and REPS alone; replicate r of\n"
          "                 every P of one N draws the same random numbers\n"
-         "  --threads T    threads, 1 to 256 (default: one per core); no effect on results\n"
+         "  --threads T    threads, 1 to " +
+         std::to_string(kMostThreads) +
+         " (default: one per core); no effect on results\n"
          "  --help         this text\n"
          "  --version      the version\n"
          "\n"
@@ -284,4 +142,79 @@ void writeHelp(std::ostream& out) {
          "a negative PRPNY), or a design that cannot be simulated (previously collected\n"
          "data); 3 output that cannot be written; 130 ended by Ctrl-C, with the rows done.\n"
          "A P above 1 that only the grid's step beyond P2 makes is left out, with a note.\n";
+}
+
+}  // namespace
+
+CommandProgram planProgram() {
+  return {"belrovin-plan", kUsage, planHelp(), BELROVIN_VERSION, kOptions};
+}
+
+std::variant<PlanRequest, Stop> planRequest(const CommandLine& line) {
+  PlanRequest request;
+  const GivenOption* given[std::size(kOptions)] = {};  // the first of each
+  for (const GivenOption& option : line.options) {
+    const auto which = static_cast<PlanOption>(option.id);
+    const GivenOption*& first = given[option.id];
+    if (first && which != PlanOption::Csv && which != PlanOption::Target) {
+      return optionError(which == PlanOption::Svg
+                             ? "--svg given twice (" + first->value + ", " + option.value +
+                                   "): give one chart file"
+                             : "--" + std::string(option.name) + " given twice: give it once",
+                         which);
+    }
+    first = &option;
+    std::optional<Stop> problem;
+    switch (which) {
+      case PlanOption::Csv:
+        break;
+      case PlanOption::Target: {
+        auto targets = parseTargets(option.value, request.targets ? *request.targets : Targets{});
+        if (auto* stop = std::get_if<Stop>(&targets)) {
+          if (stop->item.kind == StopItem::Kind::None) stop->item = optionItem(option.id);
+          return std::move(*stop);
+        }
+        request.targets = std::get<Targets>(targets);
+        break;
+      }
+      case PlanOption::Svg:
+        if (option.value.empty()) return optionError("--svg needs a file name", which);
+        request.chart_file = option.value;
+        break;
+      case PlanOption::Simulate:
+        problem = takeWholeNumber(option, "the number of replicates, ", std::int64_t{1},
+                                  kMostReplicates, request.simulate.replicates);
+        break;
+      case PlanOption::Seed:
+        problem = takeWholeNumber(option, "", std::uint64_t{0}, kMostSeed, request.simulate.seed);
+        break;
+      case PlanOption::Threads:
+        problem = takeWholeNumber(option, "", 1, kMostThreads, request.simulate.threads);
+        break;
+    }
+    if (problem) return *problem;
+  }
+  request.design_file = line.file;
+  const auto has = [&](PlanOption option) { return given[id(option)] != nullptr; };
+  if (has(PlanOption::Csv) && request.targets) {
+    return optionError("--csv and --target write different tables: give one of them",
+                       PlanOption::Csv);
+  }
+  if (!has(PlanOption::Simulate) && (has(PlanOption::Seed) || has(PlanOption::Threads))) {
+    return optionError("--seed and --threads go with --simulate REPS",
+                       has(PlanOption::Seed) ? PlanOption::Seed : PlanOption::Threads);
+  }
+  if (has(PlanOption::Simulate) && has(PlanOption::Csv)) {
+    return optionError("--csv and --simulate write different tables: give one of them",
+                       PlanOption::Csv);
+  }
+  if (has(PlanOption::Simulate)) {
+    request.table = PlanRequest::Table::Check;
+    if (request.targets) request.check_at = PlanRequest::CheckAt::TargetP;
+  } else if (request.targets) {
+    request.table = PlanRequest::Table::Targets;
+  } else if (!has(PlanOption::Csv) && !request.chart_file.empty()) {
+    request.table = PlanRequest::Table::None;
+  }
+  return request;
 }

@@ -1,11 +1,12 @@
-// The command line of belrovin-plan.
+// The command line of belrovin-plan, and what it asks for.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <string>
+#include <variant>
 
+#include "input/command_line.h"
 #include "plan/limits.h"
 #include "plan/targets.h"
 
@@ -16,21 +17,35 @@ struct SimulateOptions {
   int threads = 0;                    // --threads; 0: one for each core
 };
 
-struct PlanOptions {
-  enum class Action { Plan, Help, Version };
-  Action action = Action::Plan;
-  bool table = false;                       // --csv
-  std::optional<Targets> targets;           // every --target, merged
-  std::string chart_file;                   // --svg; empty: no chart
-  std::optional<SimulateOptions> simulate;  // --simulate
-  std::string design_file;                  // FILE; empty or "-": standard input
+// What belrovin-plan is asked to produce: the table on standard output,
+// whether a chart, and where the check runs.
+struct PlanRequest {
+  enum class Table {
+    None,     // --svg alone: the chart alone
+    Tidy,     // --csv, or no option
+    Targets,  // --target: the P that meets the targets at each N
+    Check,    // --simulate: the simulation check
+  };
+  // The blocks the check simulates: those of the line's grid, or each N at
+  // the P that meets its targets (with --target).
+  enum class CheckAt { Grid, TargetP };
+
+  Table table = Table::Tidy;
+  CheckAt check_at = CheckAt::Grid;  // with Table::Check
+  std::optional<Targets> targets;    // every --target, merged
+  std::string chart_file;            // --svg; empty: no chart
+  SimulateOptions simulate;          // with Table::Check
+  std::string design_file;           // FILE; empty or "-": standard input
 };
 
-// Parses the options with getopt_long (from the first argument on, also when
-// called again in the same process). On a bad command line writes the
-// problem and the usage to `err` and returns nothing. Each option that takes
-// a value is given once, except --target, whose lists are merged.
-std::optional<PlanOptions> parseOptions(int argc, char** argv, std::ostream& err);
+// The ids of belrovin-plan's options, as a usage error's item names them.
+enum class PlanOption : int { Csv, Target, Svg, Simulate, Seed, Threads };
 
-// The text of --help.
-void writeHelp(std::ostream& out);
+// belrovin-plan's options, usage and help.
+CommandProgram planProgram();
+
+// The request of a command line, or the usage error that keeps it from
+// being one: each option that takes a value is given once, except
+// --target, whose lists are merged; --csv goes with neither --target nor
+// --simulate; --seed and --threads go with --simulate.
+std::variant<PlanRequest, Stop> planRequest(const CommandLine& line);

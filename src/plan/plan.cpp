@@ -1,30 +1,21 @@
 #include "plan/plan.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "control/progress.h"
 #include "format/decimal.h"
+#include "input/files.h"
 #include "input/guarded_run.h"
-#include "input/printable.h"
 #include "input/read_design.h"
 #include "model/block.h"
 #include "model/grids.h"
@@ -76,17 +67,6 @@ std::string describeDesign(const Design& design) {
   return text;
 }
 
-ChartData startChart(const Design& design, const PlanOptions& options) {
-  ChartData chart;
-  chart.subtitle = describeDesign(design);
-  chart.panels.push_back(Estimand::AdultSurvival);
-  if (design.twoAge()) chart.panels.push_back(Estimand::YoungSurvival);
-  chart.panels.push_back(Estimand::PopulationSize);
-  chart.targets = options.targets;
-  chart.adult_product = design.IGEO;
-  return chart;
-}
-
 // Up to 1e15 with one decimal, as "162.0"; beyond, the shortest text.
 std::string animals(double count) {
   char room[64];
@@ -117,20 +97,6 @@ Stop modelCheckStopAt(const Design& design, const Block& block) {
   return stop;
 }
 
-// Ctrl-C: ends the run where it is polled, between blocks, with what was
-// written, which `message` says.
-struct CancelPoll {
-  const PlanEnvironment& environment;
-  std::string_view message;
-
-  void operator()() const {
-    if (environment.cancel && environment.cancel->load()) {
-      throw Stop{kExitCancelled, std::string(message)};
-    }
-  }
-  static void poll(void* self) { (*static_cast<const CancelPoll*>(self))(); }
-};
-
 // The capture probabilities of the line's grid that belrovin-plan runs: all
 // but one above 1 that the grid rule's step beyond P2 alone makes (P1 and P2
 // at most 1), which can only be the last.
@@ -148,299 +114,284 @@ void refuseMeaningless(const Design& design, std::span<const float> N, std::span
   }
 }
 
-// Every block of `pages` and `blocks`, as the report runs them: the tidy
-// table to `out` (when `table`) and the chart's points (when `chart`). A
+// Ctrl-C, where a pass asks for it: ends the run with what is written,
+// which `message` says.
+void stopIfCancelled(const Progress& watch, std::string_view message) {
+  if (watch.cancelled()) throw Stop{kExitCancelled, std::string(message)};
+}
+
+// A block to simulate.
+struct BlockAt {
+  float N, P;
+};
+
+// What the passes over the blocks feed: the tables, the blocks of the check
+// at the targets, the chart. Each sink takes what it needs.
+class Sink {
+ public:
+  Sink() = default;
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+  virtual ~Sink() = default;
+
+  // The target scan's answer for N.
+  virtual void targetsFound(float /*N*/, const TargetResult&) {}
+  // A page of the line's grid begins; a block of it is done.
+  virtual void gridPage(float /*N*/) {}
+  virtual void gridBlock(float /*N*/, float /*P*/, const Block&) {}
+  // The check simulates its first block; the rows of a block are done.
+  virtual void checkBegins() {}
+  virtual void blockChecked(float /*N*/, float /*P*/, std::span<const CheckRow>) {}
+};
+
+// The tidy table: its header as the grid begins, then each block's rows.
+class TidyTable final : public Sink {
+ public:
+  TidyTable(const Design& design, std::ostream& out) : design_(design), out_(out) {}
+  void gridPage(float) override {
+    if (begun_) return;
+    begun_ = true;
+    appendTidyHeader(text_);
+    writeOut(out_, text_);
+  }
+  void gridBlock(float N, float P, const Block& block) override {
+    appendTidyRows(text_, design_, block, N, P);
+    writeOut(out_, text_);
+  }
+
+ private:
+  const Design& design_;
+  std::ostream& out_;
+  OutputBuffer text_;
+  bool begun_ = false;
+};
+
+// The target table: its header with the first row, a row for each N.
+class TargetTable final : public Sink {
+ public:
+  TargetTable(const Targets& targets, std::ostream& out) : targets_(targets), out_(out) {
+    appendTargetHeader(text_, targets_);
+  }
+  void targetsFound(float N, const TargetResult& result) override {
+    appendTargetRow(text_, targets_, N, result);
+    writeOut(out_, text_);
+  }
+
+ private:
+  const Targets& targets_;
+  std::ostream& out_;
+  OutputBuffer text_;
+};
+
+// The check table: its header as the check begins, then each block's rows.
+class CheckTable final : public Sink {
+ public:
+  CheckTable(const Design& design, const Targets* targets, std::ostream& out)
+      : design_(design), targets_(targets), out_(out) {}
+  void checkBegins() override {
+    appendCheckHeader(text_, targets_);
+    writeOut(out_, text_);
+  }
+  void blockChecked(float N, float P, std::span<const CheckRow> rows) override {
+    appendCheckRows(text_, design_, N, P, rows, targets_);
+    writeOut(out_, text_);
+  }
+
+ private:
+  const Design& design_;
+  const Targets* targets_;
+  std::ostream& out_;
+  OutputBuffer text_;
+};
+
+// The blocks of the check at the targets: each N at the P that meets them,
+// and a note for each N where no P does.
+class TargetBlocks final : public Sink {
+ public:
+  explicit TargetBlocks(std::ostream& err) : err_(err) {}
+  void targetsFound(float N, const TargetResult& result) override {
+    if (result.reached) {
+      blocks.push_back({N, result.P});
+      return;
+    }
+    CsvRoom room;
+    err_ << "belrovin-plan: no P up to 1 meets the targets at N = " << csvText(room, N)
+         << ": nothing to simulate there\n";
+  }
+
+  std::vector<BlockAt> blocks;
+
+ private:
+  std::ostream& err_;
+};
+
+// The chart: a line of mean CVs for each N of the grid, and the simulated
+// mean CVs of the check at their own N and P.
+class Chart final : public Sink {
+ public:
+  Chart(const Design& design, const std::optional<Targets>& targets, std::span<const float> P) {
+    data.subtitle = describeDesign(design);
+    data.panels.push_back(Estimand::AdultSurvival);
+    if (design.twoAge()) data.panels.push_back(Estimand::YoungSurvival);
+    data.panels.push_back(Estimand::PopulationSize);
+    data.P.assign(P.begin(), P.end());
+    data.targets = targets;
+    data.adult_product = design.IGEO;
+  }
+  void gridPage(float N) override { data.lines.push_back({N, {}}); }
+  void gridBlock(float, float, const Block& block) override {
+    PerEstimand<double>& point = data.lines.back().cv.emplace_back();
+    for (Estimand e : kEstimands) point[indexOf(e)] = meanCV(block.precision, e);
+  }
+  void blockChecked(float N, float P, std::span<const CheckRow> rows) override {
+    for (const CheckRow& row : rows) {
+      if (row.cell.period != 0) continue;
+      addSimulated(data, {N, P, row.cell.estimand, row.simulated_cv, verdictName(row.verdict)});
+    }
+  }
+
+  ChartData data;
+};
+
+// What every pass reads and writes.
+struct Pass {
+  const Design& design;
+  std::span<const float> pages;  // N
+  std::span<const float> grid;   // the P of the line's grid that are run
+  Progress& watch;
+  std::ostream& out;
+  std::span<Sink* const> sinks;
+};
+
+// The target scan of each N, its answers to the sinks.
+void scanPass(const Pass& pass, const Targets& targets, std::string_view cancelled) {
+  const auto block = std::make_unique<Block>();
+  for (const float N : pass.pages) {
+    if (!pass.out) return;  // reported by the caller
+    const std::optional<TargetResult> result =
+        scanForTargets(pass.design, N, targets, *block, pass.watch);
+    if (!result) throw Stop{kExitCancelled, std::string(cancelled)};
+    for (Sink* sink : pass.sinks) sink->targetsFound(N, *result);
+  }
+}
+
+// Every block of the line's grid, as the report runs them, to the sinks. A
 // block that fails the marked-versus-released check ends the run as in
 // belrovin.
-void runGrid(const Design& design, std::span<const float> pages, std::span<const float> blocks,
-             bool table, ChartData* chart, const PlanEnvironment& environment, std::ostream& out) {
-  OutputBuffer text;
-  if (table) appendTidyHeader(text);
-  if (chart) chart->P.assign(blocks.begin(), blocks.end());
-  const CancelPoll cancelled{environment, table
-                                              ? "cancelled; the rows of the blocks done are written"
-                                              : "cancelled; no chart is written"};
+void gridPass(const Pass& pass, std::string_view cancelled) {
   const auto block = std::make_unique<Block>();
   const bool passed = forEachBlock(
-      design, pages, blocks, *block,
+      pass.design, pass.pages, pass.grid, *block,
       [&](float N) {
-        if (!out) return false;  // reported by the caller; no use computing further pages
-        cancelled();
-        if (chart) chart->lines.push_back({N, {}, {}});
+        if (!pass.out) return false;  // reported by the caller; no use computing further pages
+        stopIfCancelled(pass.watch, cancelled);
+        for (Sink* sink : pass.sinks) sink->gridPage(N);
         return true;
       },
       [&](float N, float P, const Block& done) {
-        if (table) appendTidyRows(text, design, done, N, P);
-        if (chart) {
-          auto& point = chart->lines.back().cv.emplace_back();
-          for (Estimand e : kEstimands) point[indexOf(e)] = meanCV(done.precision, e);
-        }
-        writeOut(out, text);
-        cancelled();
+        for (Sink* sink : pass.sinks) sink->gridBlock(N, P, done);
+        stopIfCancelled(pass.watch, cancelled);
       });
-  if (!passed) {
-    writeOut(out, text);  // the rows before the stop stay written
-    throw modelCheckStopAt(design, *block);
-  }
+  if (!passed) throw modelCheckStopAt(pass.design, *block);
 }
-
-void runTargets(const Design& design, std::span<const float> pages, const Targets& targets,
-                const PlanEnvironment& environment, std::ostream& out) {
-  OutputBuffer text;
-  appendTargetHeader(text, targets);
-  CancelPoll cancelled{environment, "cancelled; the rows of the population sizes done are written"};
-  const auto block = std::make_unique<Block>();
-  for (const float N : pages) {
-    if (!out) return;
-    const TargetResult result =
-        scanForTargets(design, N, targets, *block, &CancelPoll::poll, &cancelled);
-    appendTargetRow(text, targets, N, result);
-    writeOut(out, text);
-  }
-}
-
-// A block of the simulation check, and where its simulated mean CVs go on
-// the chart (none: not charted).
-struct CheckedBlock {
-  float N, P;
-  PerEstimand<double>* chart_point = nullptr;
-};
 
 // "4800 of 40000 replicates (12 %), about 9 s left" on one line of `err`,
-// and the counts to the environment's observer, at most five times a
-// second. The line ends however the run ends, so that a diagnostic after it
-// starts a line of its own.
+// and the counts to the environment's watch, at most five times a second.
+// The line ends however the run ends, so that a diagnostic after it starts
+// a line of its own.
 class ProgressLine final : public Progress {
  public:
-  ProgressLine(std::ostream& err, const PlanEnvironment& environment, std::int64_t total)
-      : err_(err), environment_(environment), total_(total) {}
-  ProgressLine(const ProgressLine&) = delete;
-  ProgressLine& operator=(const ProgressLine&) = delete;
-  ~ProgressLine() {
+  ProgressLine(std::ostream& err, bool shown, Progress& watch, std::int64_t total)
+      : err_(err), shown_(shown), watch_(watch), total_(total) {}
+  ~ProgressLine() override {
     if (on_line_) err_ << '\n' << std::flush;
   }
 
-  void blockDone(std::int64_t replicates) { before_ += replicates; }
-  void show(std::int64_t done_in_block) {
+  bool cancelled() const override { return watch_.cancelled(); }
+  // `done_in_block` of the block's replicates are done.
+  void advanced(std::int64_t done_in_block, std::int64_t) override {
     const auto now = Clock::now();
     const std::int64_t done = before_ + done_in_block;
-    if (done < total_ && now - shown_ < std::chrono::milliseconds(200)) return;
-    shown_ = now;
+    if (done < total_ && now - last_ < std::chrono::milliseconds(200)) return;
+    last_ = now;
+    watch_.advanced(done, total_);
+    if (!shown_) return;
     const double seconds = std::chrono::duration<double>(now - start_).count();
     const std::int64_t left =
         done > 0
             ? std::llround(seconds * static_cast<double>(total_ - done) / static_cast<double>(done))
             : 0;
-    if (environment_.on_progress)
-      environment_.on_progress(environment_.progress_context, done, total_);
-    if (!environment_.progress) return;
     err_ << "\rbelrovin-plan: simulating, " << done << " of " << total_ << " replicates ("
          << 100 * done / total_ << " %), about " << left << " s left   " << std::flush;
     on_line_ = true;
   }
-  bool cancelled() const override { return environment_.cancel && environment_.cancel->load(); }
-  void advanced(std::int64_t done_in_block, std::int64_t) override { show(done_in_block); }
+  void blockDone(std::int64_t replicates) { before_ += replicates; }
 
  private:
   using Clock = std::chrono::steady_clock;
   std::ostream& err_;
-  const PlanEnvironment& environment_;
+  bool shown_;  // on `err`
+  Progress& watch_;
   std::int64_t total_;
   std::int64_t before_ = 0;
   Clock::time_point start_ = Clock::now();
-  Clock::time_point shown_{};
+  Clock::time_point last_{};
   bool on_line_ = false;  // a progress line is shown, not yet ended
 };
 
 constexpr std::string_view kSimulationCancelled =
     "simulation cancelled; the rows of the blocks done are written";
 
-// The simulation check of each block, its rows to `out` block by block.
+// The simulation check of each block, its rows to the sinks block by block.
 // Every block is checked before the first replicate: one whose expected
 // data fail the marked-versus-released check ends the run as in the table,
 // one that cannot be simulated is bad input, and either writes nothing.
-void runCheck(const Design& design, std::span<const CheckedBlock> blocks,
-              const SimulateOptions& simulate, const Targets* targets,
-              const PlanEnvironment& environment, std::ostream& out, std::ostream& err) {
+void checkPass(const Pass& pass, std::span<const BlockAt> blocks, const SimulateOptions& simulate,
+               bool progress_shown, std::ostream& err) {
   const auto expected = std::make_unique<Block>();
-  for (const CheckedBlock& b : blocks) {
-    if (!runBlock(design, static_cast<double>(b.N), b.P, *expected)) {
-      throw modelCheckStopAt(design, *expected);
+  for (const BlockAt& b : blocks) {
+    if (!runBlock(pass.design, static_cast<double>(b.N), b.P, *expected)) {
+      throw modelCheckStopAt(pass.design, *expected);
     }
-    if (const std::string problem = studyProblem(design, b.N, b.P); !problem.empty()) {
+    if (const std::string problem = studyProblem(pass.design, b.N, b.P); !problem.empty()) {
       CsvRoom N_room, P_room;
       throw Stop{kExitBadInput,
                  "cannot simulate the block N = " + std::string(csvText(N_room, b.N)) +
                      ", P = " + std::string(csvText(P_room, b.P)) + ": " + problem};
     }
   }
-  const CancelPoll cancelled{environment, kSimulationCancelled};
-  cancelled();
+  stopIfCancelled(pass.watch, kSimulationCancelled);
   const int threads = simulate.threads > 0
                           ? simulate.threads
                           : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-  OutputBuffer text;
-  appendCheckHeader(text, targets);
-  writeOut(out, text);
-  ProgressLine progress(err, environment,
+  for (Sink* sink : pass.sinks) sink->checkBegins();
+  ProgressLine progress(err, progress_shown, pass.watch,
                         simulate.replicates * static_cast<std::int64_t>(blocks.size()));
   const auto simulation = std::make_unique<BlockSimulation>();
   std::vector<CheckRow> rows;
-  for (const CheckedBlock& b : blocks) {
-    if (!out) return;                                // reported by the caller
-    setUpSimulation(design, b.N, b.P, *simulation);  // passed above
+  for (const BlockAt& b : blocks) {
+    if (!pass.out) return;                                // reported by the caller
+    setUpSimulation(pass.design, b.N, b.P, *simulation);  // passed above
     if (!checkBlock(*simulation, simulate.seed, simulate.replicates, threads, progress, rows)) {
       throw Stop{kExitCancelled, std::string(kSimulationCancelled)};
     }
     progress.blockDone(simulate.replicates);
-    appendCheckRows(text, design, b.N, b.P, rows, targets);
-    writeOut(out, text);
-    if (b.chart_point) {
-      for (const CheckRow& row : rows) {
-        if (row.cell.period == 0) (*b.chart_point)[indexOf(row.cell.estimand)] = row.simulated_cv;
-      }
-    }
+    for (Sink* sink : pass.sinks) sink->blockChecked(b.N, b.P, rows);
   }
 }
 
-// Writes all of `text` to the descriptor; false with errno set on failure.
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// The directory of a file's path, in words.
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "the current directory";
-  return printable(slash == 0 ? "/" : path.substr(0, slash));
-}
-
-// A step of writing the chart that failed, and why.
-struct Failure {
-  std::string step;
-  int error;
-};
-
-// Follows `path` to the file that a symbolic link names, through every link
-// of a chain (each relative one from its own directory); a path that is no
-// link stays.
-std::optional<Failure> followLinks(std::string& path) {
-  constexpr int kMostLinks = 40;  // as the system follows them
-  for (int links = 0;; ++links) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return std::nullopt;
-    if (links == kMostLinks) {
-      return Failure{"cannot follow the symbolic link " + printable(path), ELOOP};
-    }
-    std::string named(256, '\0');
-    ssize_t length;
-    while ((length = readlink(path.c_str(), named.data(), named.size())) ==
-           static_cast<ssize_t>(named.size())) {
-      named.resize(2 * named.size());
-    }
-    if (length < 0) return Failure{"cannot read the symbolic link " + printable(path), errno};
-    named.resize(static_cast<std::size_t>(length));
-    const std::size_t slash = path.rfind('/');
-    if (named.front() != '/' && slash != std::string::npos) named.insert(0, path, 0, slash + 1);
-    path = std::move(named);
-  }
-}
-
-// `text` to the file `path`, which is not a regular file, as it stands.
-std::optional<Failure> writeInPlace(const std::string& path, std::string_view text) {
-  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return Failure{"cannot open it", errno};
-  const bool written = writeAll(fd, text);
-  const int error = errno;
-  if (close(fd) != 0 && written) return Failure{"cannot write to it", errno};
-  if (!written) return Failure{"cannot write to it", error};
-  return std::nullopt;
-}
-
-// `text` to a new file beside `target` that then replaces it, with the
-// permissions `mode`; on failure no new file stays.
-std::optional<Failure> replaceWhole(const std::string& target, std::string_view text, mode_t mode) {
-  std::string temporary = target + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return Failure{"cannot create a temporary file in " + directoryOf(target), errno};
-  const std::string name = printable(temporary);
-  std::optional<Failure> failure;
-  if (!writeAll(fd, text)) {
-    failure = Failure{"cannot write the temporary file " + name, errno};
-  } else if (fchmod(fd, mode) != 0) {
-    failure = Failure{"cannot set the permissions of the temporary file " + name, errno};
-  }
-  if (close(fd) != 0 && !failure) {
-    failure = Failure{"cannot write the temporary file " + name, errno};
-  }
-  if (!failure && std::rename(temporary.c_str(), target.c_str()) != 0) {
-    failure =
-        Failure{"cannot rename the temporary file " + name + " to " + printable(target), errno};
-  }
-  if (failure) unlink(temporary.c_str());
-  return failure;
-}
-
-// The chart, rendered whole before `file` is touched, then written to a new
-// file beside the file that `file` names (the file a symbolic link names,
-// and the link stays) that replaces it, with its permissions where it
-// existed. A file that exists but is not a regular file, as /dev/stdout, is
-// written in place.
-void writeChart(const std::string& file, const ChartData& chart) {
-  const std::string text = renderChart(chart);
-  struct stat existing {};
-  const bool exists = stat(file.c_str(), &existing) == 0;
-  std::optional<Failure> failure;
-  if (exists && !S_ISREG(existing.st_mode)) {
-    failure = writeInPlace(file, text);
-  } else {
-    mode_t mode = existing.st_mode & 07777;
-    if (!exists) {
-      const mode_t mask = umask(0);
-      umask(mask);
-      mode = 0666 & ~mask;
-    }
-    std::string target = file;
-    failure = followLinks(target);
-    if (!failure) failure = replaceWhole(target, text, mode);
-  }
-  if (failure) {
-    throw Stop{kExitOutputFailed, "cannot write the chart to " + printable(file) + ": " +
-                                      failure->step + ": " + std::strerror(failure->error)};
-  }
-}
-
-// Where the design is read: `in`, or the file named on the command line
-// opened in `file` ("-": `in`).
-std::istream& designSource(const std::string& name, std::istream& in, std::ifstream& file) {
-  if (name.empty() || name == "-") return in;
-  const auto cannot = [&](int error) {
-    return Stop{kExitBadInput,
-                "cannot open \"" + printable(name) + "\": " + std::strerror(error) +
-                    "; FILE must be a readable design file, or - for standard input"};
-  };
-  struct stat status {};
-  if (stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) throw cannot(EISDIR);
-  errno = 0;
-  file.open(name, std::ios::binary);
-  if (!file.is_open()) throw cannot(errno != 0 ? errno : EIO);
-  return file;
-}
-
-void plan(const PlanOptions& options, const PlanEnvironment& environment, std::istream& in,
-          std::ostream& out, std::ostream& err) {
+// The design of the run, read as the request says, and refused where the
+// request cannot be run on it; null where the line does not begin with a
+// digit.
+std::unique_ptr<const Design> designOf(const PlanRequest& request,
+                                       const PlanEnvironment& environment, std::istream& in,
+                                       std::ostream& err) {
   std::ifstream file;
-  std::istream& source = designSource(options.design_file, in, file);
-  const auto design = readDesign(
+  std::istream& source = openDesign(request.design_file, in, file);
+  auto design = readDesign(
       source, {environment.terminal_input && &source == &in ? &err : nullptr, "belrovin-plan"});
-  if (!design) return;
-  if (options.targets && options.targets->named[indexOf(Estimand::YoungSurvival)] &&
+  if (!design) return design;
+  if (request.targets && request.targets->named[indexOf(Estimand::YoungSurvival)] &&
       !design->twoAge()) {
     CsvRoom room;
     throw Stop{
@@ -450,97 +401,102 @@ void plan(const PlanOptions& options, const PlanEnvironment& environment, std::i
             std::string(csvText(room, design->par.PRPNY)),
         {StopItem::Kind::Target, static_cast<std::int32_t>(indexOf(Estimand::YoungSurvival))}};
   }
-  if (options.simulate && design->nper1() > 0) {
+  if (request.table == PlanRequest::Table::Check && design->nper1() > 0) {
     throw Stop{kExitBadInput,
                "--simulate: previously collected data cannot be simulated; give the parameter "
                "line alone"};
   }
+  return design;
+}
+
+void plan(const PlanRequest& request, const PlanEnvironment& environment, std::istream& in,
+          std::ostream& out, std::ostream& err) {
+  using Table = PlanRequest::Table;
+  const auto design = designOf(request, environment, in, err);
+  if (!design) return;
   const ParameterGrids grids = buildGrids(design->par);
   const std::span<const float> pages = grids.pages();
   const std::span<const float> grid_blocks = blocksToRun(design->par, grids.blocks());
-  // The line's capture probabilities, unless the target scan replaces them
+  const bool grid_pass = request.table == Table::Tidy || !request.chart_file.empty();
+  const bool check_grid =
+      request.table == Table::Check && request.check_at == PlanRequest::CheckAt::Grid;
+  // The line's capture probabilities, unless the target scan's replace them
   // in every part of the run.
-  const bool grid = !options.targets || !options.chart_file.empty();
-  if (grid) refuseMeaningless(*design, pages, grid_blocks);
-  if (options.targets) {
+  const bool line_P = grid_pass || check_grid;
+  if (line_P) refuseMeaningless(*design, pages, grid_blocks);
+  if (request.targets) {
     std::vector<float> scanned;
     for (int k = 1; k <= kScanSteps; ++k) scanned.push_back(scanProbability(k));
     refuseMeaningless(*design, pages, scanned);
   }
-  if (grid && grid_blocks.size() < grids.blocks().size()) {
+  if (line_P && grid_blocks.size() < grids.blocks().size()) {
     CsvRoom room;
     err << "belrovin-plan: note: P = " << csvText(room, grids.blocks().back())
         << ", one step of PINC beyond P2 by the grid rule, lies above 1 and is left out\n";
   }
 
-  std::optional<ChartData> chart;
-  if (!options.chart_file.empty()) chart = startChart(*design, options);
-  if (options.simulate && options.targets) {
-    // Each N at the P that meets its targets.
-    std::vector<CheckedBlock> blocks;
-    CancelPoll cancelled{environment, "cancelled before the simulation; nothing is written"};
-    const auto block = std::make_unique<Block>();
-    for (const float N : pages) {
-      const TargetResult r =
-          scanForTargets(*design, N, *options.targets, *block, &CancelPoll::poll, &cancelled);
-      if (r.reached) {
-        blocks.push_back({N, r.P});
-      } else {
-        CsvRoom room;
-        err << "belrovin-plan: no P up to 1 meets the targets at N = " << csvText(room, N)
-            << ": nothing to simulate there\n";
-      }
-    }
-    runCheck(*design, blocks, *options.simulate, &*options.targets, environment, out, err);
-    if (chart && out) {
-      runGrid(*design, pages, grid_blocks, false, &*chart, environment, out);
-      writeChart(options.chart_file, *chart);
-    }
-    return;
+  std::vector<Sink*> sinks;
+  std::optional<TidyTable> tidy;
+  std::optional<TargetTable> target_table;
+  std::optional<CheckTable> check_table;
+  std::optional<TargetBlocks> target_blocks;
+  std::optional<Chart> chart;
+  switch (request.table) {
+    case Table::None:
+      break;
+    case Table::Tidy:
+      sinks.push_back(&tidy.emplace(*design, out));
+      break;
+    case Table::Targets:
+      sinks.push_back(&target_table.emplace(*request.targets, out));
+      break;
+    case Table::Check:
+      sinks.push_back(&check_table.emplace(*design, check_grid ? nullptr : &*request.targets, out));
+      if (!check_grid) sinks.push_back(&target_blocks.emplace(err));
+      break;
   }
-  if (options.targets) runTargets(*design, pages, *options.targets, environment, out);
-  const bool table =
-      !options.simulate && (options.table || (!options.targets && options.chart_file.empty()));
-  if (table || chart) {
-    runGrid(*design, pages, grid_blocks, table, chart ? &*chart : nullptr, environment, out);
+  if (!request.chart_file.empty()) {
+    sinks.push_back(&chart.emplace(*design, request.targets, grid_blocks));
   }
-  if (options.simulate) {
-    std::vector<CheckedBlock> blocks;
-    for (std::size_t n = 0; n < pages.size(); ++n) {
-      if (chart) {
-        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-        chart->lines[n].simulated.assign(grid_blocks.size(), {kNaN, kNaN, kNaN});
+
+  Unwatched unwatched;
+  const Pass pass{*design, pages, grid_blocks, environment.watch ? *environment.watch : unwatched,
+                  out,     sinks};
+  if (request.targets) {
+    scanPass(pass, *request.targets,
+             request.table == Table::Targets
+                 ? "cancelled; the rows of the population sizes done are written"
+                 : "cancelled before the simulation; nothing is written");
+  }
+  if (grid_pass) {
+    gridPass(pass, request.table == Table::Tidy
+                       ? "cancelled; the rows of the blocks done are written"
+                       : "cancelled; no chart is written");
+  }
+  if (request.table == Table::Check) {
+    std::vector<BlockAt> blocks;
+    if (check_grid) {
+      for (const float N : pages) {
+        for (const float P : grid_blocks) blocks.push_back({N, P});
       }
-      for (std::size_t p = 0; p < grid_blocks.size(); ++p) {
-        blocks.push_back(
-            {pages[n], grid_blocks[p], chart ? &chart->lines[n].simulated[p] : nullptr});
-      }
+    } else {
+      blocks = std::move(target_blocks->blocks);
     }
-    runCheck(*design, blocks, *options.simulate, nullptr, environment, out, err);
+    checkPass(pass, blocks, request.simulate, environment.progress, err);
   }
-  if (chart && out) writeChart(options.chart_file, *chart);
+  if (chart && out) writeWhole(request.chart_file, renderChart(chart->data), "the chart");
 }
 
 }  // namespace
 
-int runPlan(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
-            const PlanEnvironment& environment) {
-  const std::optional<PlanOptions> options = parseOptions(argc, argv, err);
-  if (!options) return kExitBadInput;
-  return guardedRun(
-      "belrovin-plan", err, [&] { return static_cast<bool>(out.flush()); },
-      [&] {
-        switch (options->action) {
-          case PlanOptions::Action::Help:
-            writeHelp(out);
-            break;
-          case PlanOptions::Action::Version:
-            out << "belrovin-plan " BELROVIN_VERSION "\n";
-            break;
-          case PlanOptions::Action::Plan:
-            plan(*options, environment, in, out, err);
-            break;
-        }
+int runPlan(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+            std::ostream& err, const PlanEnvironment& environment) {
+  return runCommand(
+      planProgram(), argc, argv, out, err, &planRequest,
+      [&](const PlanRequest& request) {
+        return guardedRun(
+            "belrovin-plan", err, [&] { return static_cast<bool>(out.flush()); },
+            [&] { plan(request, environment, in, out, err); }, environment.stop);
       },
       environment.stop);
 }

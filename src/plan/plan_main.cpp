@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <iostream>
 
+#include "control/progress.h"
 #include "plan/plan.h"
 
 namespace {
@@ -15,6 +17,13 @@ std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 extern "C" void onInterrupt(int) { interrupted.store(true); }
+
+// Ctrl-C, as the run asks for it; the progress is shown by the run itself.
+class Interrupt final : public Progress {
+ public:
+  bool cancelled() const override { return interrupted.load(); }
+  void advanced(std::int64_t, std::int64_t) override {}
+};
 
 }  // namespace
 
@@ -28,9 +37,10 @@ int main(int argc, char** argv) {
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
+  Interrupt interrupt;
   PlanEnvironment environment;
   environment.progress = isatty(STDERR_FILENO) == 1;
-  environment.cancel = &interrupted;
+  environment.watch = &interrupt;
   environment.terminal_input = isatty(STDIN_FILENO) == 1;
   return runPlan(argc, argv, std::cin, std::cout, std::cerr, environment);
 }

@@ -5,13 +5,14 @@
 #include <limits>
 
 #include "format/decimal.h"
+#include "input/command_line.h"
 #include "model/block.h"
 #include "model/grids.h"
 #include "plan/csv.h"
 
 namespace {
 
-std::optional<Estimand> estimateOfKey(std::string_view key) {
+std::optional<Estimand> estimandOfKey(std::string_view key) {
   for (Estimand e : kEstimands) {
     if (namesOf(e).target == key) return e;
   }
@@ -20,22 +21,22 @@ std::optional<Estimand> estimateOfKey(std::string_view key) {
 
 }  // namespace
 
-std::optional<Targets> parseTargets(std::string_view text, std::string& problem,
-                                    const Targets& before) {
+std::variant<Targets, Stop> parseTargets(std::string_view text, const Targets& before) {
   Targets targets = before;
   while (true) {
     const std::size_t comma = text.find(',');
     const std::string_view item = text.substr(0, comma);
     const std::size_t equals = item.find('=');
-    const std::string_view key = item.substr(0, equals);
-    const std::optional<Estimand> e = estimateOfKey(key);
+    const std::string key(item.substr(0, equals));
+    const std::optional<Estimand> e = estimandOfKey(key);
     if (!e || equals == std::string_view::npos) {
-      problem = "bad target '" + std::string(item) + "': write N=, PHI= or YOUNG= and a CV";
-      return std::nullopt;
+      return usageError("bad target '" + std::string(item) +
+                        "': write N=, PHI= or YOUNG= and a CV");
     }
+    const StopItem target{StopItem::Kind::Target, static_cast<std::int32_t>(indexOf(*e))};
     if (targets.named[indexOf(*e)]) {
-      problem = "target " + std::string(key) + " given twice: give each of N, PHI and YOUNG once";
-      return std::nullopt;
+      return usageError("target " + key + " given twice: give each of N, PHI and YOUNG once",
+                        target);
     }
     std::string_view number = item.substr(equals + 1);
     if (number.size() > 1 && number[0] == '+' && number[1] != '-') number.remove_prefix(1);
@@ -43,16 +44,16 @@ std::optional<Targets> parseTargets(std::string_view text, std::string& problem,
     const auto [end, error] = decimal::parse(number.data(), number.data() + number.size(), limit);
     const bool whole = end == number.data() + number.size();
     if (whole && error == std::errc::result_out_of_range && number[0] != '-') {
-      problem = "bad target " + std::string(item) +
-                ": the CV wanted lies beyond the range of numbers the program holds (about "
-                "4.9e-324 to 1.8e308); give it as " +
-                std::string(key) + "=0.1";
-      return std::nullopt;
+      return usageError("bad target " + std::string(item) +
+                            ": the CV wanted lies beyond the range of numbers the program holds "
+                            "(about 4.9e-324 to 1.8e308); give it as " +
+                            key + "=0.1",
+                        target);
     }
     if (error != std::errc() || !whole || !std::isfinite(limit) || !(limit > 0)) {
-      problem = "bad target " + std::string(item) +
-                ": the CV wanted must be a positive number, as " + std::string(key) + "=0.1";
-      return std::nullopt;
+      return usageError("bad target " + std::string(item) +
+                            ": the CV wanted must be a positive number, as " + key + "=0.1",
+                        target);
     }
     targets.named[indexOf(*e)] = true;
     targets.limit[indexOf(*e)] = limit;
@@ -74,11 +75,11 @@ bool meetsTargets(const Precision& prec, const Targets& targets) {
   return true;
 }
 
-TargetResult scanForTargets(const Design& design, float N, const Targets& targets, Block& block,
-                            void (*poll)(void* context), void* context) {
+std::optional<TargetResult> scanForTargets(const Design& design, float N, const Targets& targets,
+                                           Block& block, const Progress& progress) {
   TargetResult result;
   for (int k = 1; k <= kScanSteps; ++k) {
-    if (poll) poll(context);
+    if (progress.cancelled()) return std::nullopt;
     const float P = scanProbability(k);
     if (!runBlock(design, static_cast<double>(N), P, block) ||
         !meetsTargets(block.precision, targets)) {

@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "control/progress.h"
 #include "format/output_buffer.h"
+#include "input/stop.h"
 #include "model/block.h"
 #include "model/estimate_names.h"
 
@@ -18,10 +21,9 @@ struct Targets {
 
 // "N=0.10,PHI=0.05,YOUNG=0.10": one or more of N (CVNM), PHI (CVPHIM) and
 // YOUNG (CVFYM) in any order, each a positive finite number with an optional
-// leading '+', added to `before`; each key once in both. On a bad list
-// returns nothing and says why in `problem`.
-std::optional<Targets> parseTargets(std::string_view text, std::string& problem,
-                                    const Targets& before = {});
+// leading '+', added to `before`; each key once in both. A bad list is a
+// usage error, its item the target of a known key.
+std::variant<Targets, Stop> parseTargets(std::string_view text, const Targets& before = {});
 
 // Capture probabilities of the scan: k / 1000 for k = 1..1000, each rounded
 // to single precision as the report's grid stores the P1 of its line.
@@ -47,11 +49,10 @@ bool meetsTargets(const Precision& prec, const Targets& targets);
 // For the population size N: the first P of the scan at which the design
 // meets the targets, run in `block`. Every P is tried in turn from the
 // smallest, so nothing is assumed about how the CVs change with P; a P that
-// fails the marked-versus-released check does not meet them. `poll`, where
-// given, is called with `context` before each P: a front end that may be
-// interrupted checks there, and may throw.
-TargetResult scanForTargets(const Design& design, float N, const Targets& targets, Block& block,
-                            void (*poll)(void* context) = nullptr, void* context = nullptr);
+// fails the marked-versus-released check does not meet them. `progress` is
+// asked before each P whether to stop; nothing where it says so.
+std::optional<TargetResult> scanForTargets(const Design& design, float N, const Targets& targets,
+                                           Block& block, const Progress& progress);
 
 // N,P,adults_caught,reached and a column for each named estimate (in the
 // order of Estimand).

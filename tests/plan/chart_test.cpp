@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "plan_run.h"
@@ -157,6 +159,13 @@ std::string readFile(const std::string& path) {
 
 std::string chartPath(const char* name) { return testing::TempDir() + name; }
 
+std::vector<std::string> split(const std::string& text, char at = ',') {
+  std::vector<std::string> parts;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, at);) parts.push_back(part);
+  return parts;
+}
+
 }  // namespace
 
 TEST(PlanChart, CheckerFindsMalformedDocuments) {
@@ -285,7 +294,7 @@ TEST(PlanChart, AnyValueDrawsInBoundedTimeOrIsNotedAsNotDrawn) {
     ChartData chart;
     chart.panels = {Estimand::AdultSurvival, Estimand::YoungSurvival, Estimand::PopulationSize};
     chart.P = P;
-    chart.lines.push_back({100, std::vector<PerEstimand<double>>(P.size(), {nan, nan, nan}), {}});
+    chart.lines.push_back({100, std::vector<PerEstimand<double>>(P.size(), {nan, nan, nan})});
     const std::string svg = renderChart(chart);
     EXPECT_EQ(XmlChecker(svg).check(), "") << P.front();
     EXPECT_LT(svg.size(), 200'000u);
@@ -299,7 +308,7 @@ TEST(PlanChart, LinesBreakAtValuesThatCannotBePlotted) {
   chart.P = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
   // Runs: 0.1-0.2, 0.4 alone, 0.6-0.8; a NaN, a negative value between them.
   const double cv[] = {0.5, 0.4, nan, 0.3, -1, 0.2, 0.15, 0.1};
-  ChartLine line{500, {}, {}};
+  ChartLine line{500, {}};
   for (double v : cv) line.cv.push_back({v, nan, nan});
   chart.lines.push_back(line);
   const std::string svg = renderChart(chart);
@@ -327,48 +336,154 @@ ChartData simulatedChart() {
   ChartData chart;
   chart.panels = {Estimand::AdultSurvival, Estimand::PopulationSize};
   chart.P = {0.2f, 0.4f, 0.6f, 0.8f};
-  ChartLine first{500, {}, {}};
+  ChartLine first{500, {}};
   first.cv = {{0.2, nan, 0.3}, {0.15, nan, 0.2}, {0.12, nan, 0.15}, {0.1, nan, 0.12}};
-  first.simulated = {{0.21, nan, 0.32}, {nan, nan, 0.14}, {3.0, nan, -1}, {nan, nan, nan}};
-  ChartLine second{1000, {}, {}};
+  ChartLine second{1000, {}};
   second.cv = {{0.1, nan, 0.2}, {0.08, nan, 0.12}, {0.07, nan, 0.1}, {0.06, nan, 0.08}};
   chart.lines = {first, second};
+  const Estimand adult = Estimand::AdultSurvival, size = Estimand::PopulationSize;
+  chart.simulated = {{500, 0.2f, adult, 0.21, "ok"},  {500, 0.2f, size, 0.32, "caution"},
+                     {500, 0.4f, adult, nan, "poor"}, {500, 0.4f, size, 0.14, "unsure"},
+                     {500, 0.6f, adult, 3.0, "poor"}, {500, 0.6f, size, -1, "poor"},
+                     {500, 0.8f, adult, nan, "poor"}, {500, 0.8f, size, nan, "poor"}};
   return chart;
 }
+
+// The simulated markers' attributes, "N P estimate verdict" for each in order.
+std::vector<std::string> markers(const std::string& svg) {
+  std::vector<std::string> found;
+  const std::string start = "<polygon class=\"simulated\" data-n=\"";
+  for (auto at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
+    char N[32], P[32], estimate[32], verdict[32];
+    EXPECT_EQ(std::sscanf(svg.c_str() + at + start.size(),
+                          "%31[^\"]\" data-p=\"%31[^\"]\" data-estimate=\"%31[^\"]\" "
+                          "data-verdict=\"%31[^\"]\" fill=\"none\" stroke-width=\"1.5\"",
+                          N, P, estimate, verdict),
+              4);
+    found.push_back(std::string(N) + " " + P + " " + estimate + " " + verdict);
+  }
+  return found;
+}
+
+// The centre of each simulated marker.
+std::vector<std::pair<double, double>> markerCentres(const std::string& svg) {
+  std::vector<std::pair<double, double>> centres;
+  const std::string start = "<polygon class=\"simulated\"";
+  for (auto at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
+    double x[4], y[4];
+    const std::size_t points = svg.find("points=\"", at) + 8;
+    EXPECT_EQ(std::sscanf(svg.c_str() + points, "%lf,%lf %lf,%lf %lf,%lf %lf,%lf", &x[0], &y[0],
+                          &x[1], &y[1], &x[2], &y[2], &x[3], &y[3]),
+              8);
+    EXPECT_EQ(x[0], x[2]);
+    EXPECT_EQ(y[1], y[3]);
+    centres.push_back({x[0], (y[0] + y[2]) / 2});
+  }
+  return centres;
+}
+
+// The plot's frame in the chart's pixels: the first panel's left edge and
+// the right edge of the last, the top and the bottom.
+constexpr double kFrameTop = 104, kFrameBottom = 104 + 260;
 
 }  // namespace
 
 TEST(PlanChart, SimulatedMeanCVsAreOpenDiamondsInsideTheirPanels) {
   const std::string svg = renderChart(simulatedChart());
   EXPECT_EQ(XmlChecker(svg).check(), "");
-  // 0.21 and 3.0 of adult survival, 0.32 and 0.14 of population size.
-  const std::string marker = "<polygon class=\"simulated\" fill=\"none\" stroke-width=\"1.5\"";
-  EXPECT_EQ(count(svg, marker), 4u);
-  EXPECT_EQ(count(svg, marker + " stroke=\"#1f77b4\""), 4u);
+  // 0.21 and 3.0 of adult survival, 0.32 and 0.14 of population size, each
+  // with its N, P, estimate and verdict, in the line's colour.
+  EXPECT_EQ(markers(svg),
+            (std::vector<std::string>{"500 0.2 adult_survival ok", "500 0.6 adult_survival poor",
+                                      "500 0.2 population_size caution",
+                                      "500 0.4 population_size unsure"}));
+  EXPECT_EQ(count(svg, "\" fill=\"none\" stroke-width=\"1.5\" stroke=\"#1f77b4\" points="), 4u);
   EXPECT_EQ(count(svg, ">open diamonds: simulated CV<"), 1u);
   // Each diamond's centre lies within the plot, 3.0 too: the axis covers it.
-  for (auto at = svg.find(marker); at != std::string::npos; at = svg.find(marker, at + 1)) {
-    double x[4], y[4];
-    const std::size_t points = svg.find("points=\"", at) + 8;
-    ASSERT_EQ(std::sscanf(svg.c_str() + points, "%lf,%lf %lf,%lf %lf,%lf %lf,%lf", &x[0], &y[0],
-                          &x[1], &y[1], &x[2], &y[2], &x[3], &y[3]),
-              8);
-    const double cy = (y[0] + y[2]) / 2;
-    EXPECT_GE(cy, 104.0);
-    EXPECT_LE(cy, 104.0 + 260.0);
-    EXPECT_EQ(x[0], x[2]);
-    EXPECT_EQ(y[1], y[3]);
+  for (const auto& [x, y] : markerCentres(svg)) {
+    EXPECT_GE(y, kFrameTop);
+    EXPECT_LE(y, kFrameBottom);
   }
 }
 
 TEST(PlanChart, NoSimulatedValueDrawsTheChartAsWithoutSimulation) {
   ChartData all_nan = simulatedChart();
   ChartData none = all_nan;
-  for (PerEstimand<double>& at : all_nan.lines[0].simulated) {
-    at.fill(std::numeric_limits<double>::quiet_NaN());
+  for (SimulatedPoint& point : all_nan.simulated) {
+    point.cv = std::numeric_limits<double>::quiet_NaN();
   }
-  none.lines[0].simulated.clear();
+  none.simulated.clear();
   const std::string svg = renderChart(none);
   EXPECT_EQ(renderChart(all_nan), svg);
   EXPECT_EQ(count(svg, "simulated"), 0u);
+}
+
+// A simulated point is known by its N, P and estimand: a second at the same
+// place replaces it; one at a P beyond the grid widens the axis to it; one
+// whose N has no line is not drawn.
+TEST(PlanChart, SimulatedPointsAreKeyedByTheirBlock) {
+  ChartData chart = simulatedChart();
+  const std::size_t points = chart.simulated.size();
+  addSimulated(chart, {500, 0.2f, Estimand::AdultSurvival, 0.25, "caution"});
+  ASSERT_EQ(chart.simulated.size(), points);
+  EXPECT_EQ(chart.simulated[0].cv, 0.25);
+  EXPECT_EQ(markers(renderChart(chart)).front(), "500 0.2 adult_survival caution");
+
+  addSimulated(chart, {1000, 0.95f, Estimand::AdultSurvival, 0.05, "ok"});
+  addSimulated(chart, {750, 0.5f, Estimand::AdultSurvival, 0.1, "ok"});
+  ASSERT_EQ(chart.simulated.size(), points + 2);
+  const std::string svg = renderChart(chart);
+  EXPECT_EQ(XmlChecker(svg).check(), "");
+  const std::vector<std::string> drawn = markers(svg);
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "1000 0.95 adult_survival ok"), 1);
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "750 0.5 adult_survival ok"), 0);
+  // Inside the first panel's frame: left of the second panel.
+  const std::vector<std::pair<double, double>> centres = markerCentres(svg);
+  const std::size_t at = static_cast<std::size_t>(
+      std::find(drawn.begin(), drawn.end(), "1000 0.95 adult_survival ok") - drawn.begin());
+  EXPECT_LE(centres[at].first, 24.0 + 62 + 300);
+  EXPECT_GE(centres[at].first, 24.0 + 62);
+}
+
+// --simulate with --svg: a marker for each whole-study row of the check,
+// with that row's N, P, estimate and verdict; with --target at each N's
+// target P, also where that P lies off the line's grid.
+TEST(PlanChart, SimulatedMarkersAreTheCheckTablesWholeStudyRows) {
+  const std::string file = chartPath("simulated.svg");
+  const std::string design = "8 2 .8 .5 .3 .5 1 500 1000 500 .25 .5 .25 1 0\n";
+  for (const std::vector<std::string>& targets :
+       {std::vector<std::string>{}, {"--target", "N=0.1,PHI=0.3"}}) {
+    std::vector<std::string> arguments = {"--simulate", "100", "--threads", "1", "--svg", file};
+    arguments.insert(arguments.end(), targets.begin(), targets.end());
+    SCOPED_TRACE(arguments.back());
+    std::remove(file.c_str());
+    const Outcome r = runPlanWith(arguments, design);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The check table's whole-study rows: N, P, estimate, verdict.
+    std::istringstream table(r.out);
+    std::string row;
+    std::getline(table, row);
+    const std::vector<std::string> header = split(row);
+    const auto verdict = static_cast<std::size_t>(
+        std::find(header.begin(), header.end(), "verdict") - header.begin());
+    std::vector<std::string> rows;
+    while (std::getline(table, row)) {
+      const std::vector<std::string> cells = split(row);
+      if (cells[3] != "mean" && cells[3] != "product") continue;
+      rows.push_back(cells[0] + " " + cells[1] + " " + cells[2] + " " + cells.at(verdict));
+    }
+    std::vector<std::string> drawn = markers(readFile(file));
+    ASSERT_FALSE(rows.empty());
+    std::sort(rows.begin(), rows.end());
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, rows);
+    if (!targets.empty()) {
+      // At the target P, none of the grid's 0.25, 0.5 and 0.75.
+      for (const std::string& marker : drawn) {
+        const std::string P = split(marker, ' ').at(1);
+        EXPECT_TRUE(P != "0.25" && P != "0.5" && P != "0.75") << marker;
+      }
+    }
+  }
+  std::remove(file.c_str());
 }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,16 +20,22 @@ const std::string kDesign = "10 1 .8 .5 .5 .5 1 500 1000 500 .3 .5 .1 0 1\n";
 }  // namespace
 
 TEST(PlanOptions, BadCommandLinesGiveTheUsageAndStatus2) {
+  const std::string help = runPlanWith({"--help"}, "").out;
+  const std::string usage = help.substr(0, help.find("\n\n") + 1);
+  ASSERT_EQ(usage.rfind("usage: belrovin-plan ", 0), 0u);
   struct Case {
     std::initializer_list<std::string> arguments;
     std::string problem;  // a piece of the message
   };
   const Case cases[] = {
-      {{"--cvs"}, "invalid option --cvs"},
-      {{"-x"}, "invalid option -x"},
+      {{"--cvs"}, "unknown option \"--cvs\""},
+      {{"-x"}, "unknown option \"-x\""},
+      {{"--s", "x"}, "unknown option \"--s\""},  // no abbreviations
+      {{"--vers"}, "unknown option \"--vers\""},
       {{"--target"}, "--target needs a value"},
       {{"--svg"}, "--svg needs a value"},
       {{"--svg", ""}, "--svg needs a file name"},
+      {{"--svg="}, "--svg needs a file name"},
       {{"--target", "N=0"}, "bad target N"},
       {{"--target", "N=1" + std::string(400, '0')},
        "0: the CV wanted lies beyond the range of numbers the program holds (about 4.9e-324 to "
@@ -43,16 +48,15 @@ TEST(PlanOptions, BadCommandLinesGiveTheUsageAndStatus2) {
       {{"--svg", "a\nb.svg", "--svg", "c.svg"}, "--svg given twice (a\\x0Ab.svg, c.svg)"},
       {{"--simulate", "10", "--simulate", "20"}, "--simulate given twice: give it once"},
       {{"--simulate", "10", "--seed", "1", "--seed", "1"}, "--seed given twice"},
-      {{"-\xC3\xA9"}, "invalid option -\xC3\xA9: belrovin-plan has long options alone"},
-      {{"--csv", "-\xC3\xA9"}, "invalid option -\xC3\xA9:"},
-      {{"-\xC3"}, "invalid option -\xC3:"},
-      {{"--svg", "-\xC3", "-\xC3\xA9x"}, "invalid option -\xC3\xA9:"},
-      {{"--csv", "-\x01"}, "invalid option -\\x01:"},
-      {{"--s", "x"}, "ambiguous option --s: --svg, --simulate or --seed?"},
+      {{"-\xC3\xA9"}, "unknown option \"-\xC3\xA9\""},
+      {{"--svg", "-\xC3", "-\xC3\xA9x"}, "unknown option \"-\xC3\xA9x\""},
+      {{"--csv", "-\x01"}, "unknown option \"-\\x01\""},
       {{"--csv=yes"}, "--csv takes no value: --csv=yes"},
-      {{"a.txt", "b.txt"}, "unexpected argument b.txt after the design file a.txt"},
-      {{"--csv", "--target", "N=0.1"}, "--csv and --target"},
-      {{"--simulate", "0"}, "--simulate takes the number of replicates"},
+      {{"--help=x"}, "--help takes no value: --help=x"},
+      {{"a.txt", "b.txt"}, "a second FILE, \"b.txt\": belrovin-plan reads one design"},
+      {{"--csv", "--target", "N=0.1"}, "--csv and --target write different tables"},
+      {{"--simulate", "0"},
+       "--simulate takes the number of replicates, a whole number from 1 to 100000000, not '0'"},
       {{"--simulate", "-5"}, "not '-5'"},
       {{"--simulate", "+5"}, "not '+5'"},
       {{"--simulate", "1e3"}, "not '1e3'"},
@@ -60,12 +64,15 @@ TEST(PlanOptions, BadCommandLinesGiveTheUsageAndStatus2) {
       {{"--simulate", "100000001"}, "from 1 to 100000000"},
       {{"--simulate", "99999999999999999999999"}, "not '99999999999999999999999'"},
       {{"--simulate"}, "--simulate needs a value"},
-      {{"--simulate", "100", "--seed", "-1"}, "--seed takes a whole number"},
+      {{"--simulate", "100", "--seed", "-1"},
+       "--seed takes a whole number from 0 to 18446744073709551615, not '-1'"},
       {{"--simulate", "100", "--seed", "18446744073709551616"}, "--seed takes"},
-      {{"--simulate", "100", "--threads", "0"}, "--threads takes a whole number from 1 to 256"},
+      {{"--simulate", "100", "--threads", "0"},
+       "--threads takes a whole number from 1 to 256, not '0'"},
       {{"--simulate", "100", "--threads", "257"}, "not '257'"},
       {{"--seed", "7"}, "--seed and --threads go with --simulate REPS"},
-      {{"--csv", "--simulate", "10"}, "--csv and --simulate"},
+      {{"--threads", "2", "--help"}, "--seed and --threads go with --simulate REPS"},
+      {{"--csv", "--simulate", "10"}, "--csv and --simulate write different tables"},
   };
   for (const Case& c : cases) {
     const Outcome r = runPlanWith(c.arguments, kDesign);
@@ -73,7 +80,8 @@ TEST(PlanOptions, BadCommandLinesGiveTheUsageAndStatus2) {
     EXPECT_EQ(r.out, "") << c.problem;
     EXPECT_EQ(r.err.rfind("belrovin-plan: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("\nusage: belrovin-plan "), std::string::npos) << r.err;
+    // One line, then the usage as --help begins.
+    EXPECT_EQ(r.err.substr(r.err.find('\n') + 1), usage) << r.err;
   }
 }
 
@@ -81,13 +89,18 @@ TEST(PlanOptions, HelpAndVersionReadNoInput) {
   const Outcome help = runPlanWith({"--help"}, "");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* piece : {"usage: belrovin-plan", "--csv", "--target", "--svg",
-                            "| belrovin-plan --target N=0.10,PHI=0.05\n", "Exit status"}) {
+  for (const char* piece :
+       {"usage: belrovin-plan", "--csv", "--target", "--svg",
+        "| belrovin-plan --target N=0.10,PHI=0.05\n", "Exit status",
+        "the seed, 0 to 18446744073709551615 (default 1)", "threads, 1 to 256 (default"}) {
     EXPECT_NE(help.out.find(piece), std::string::npos) << piece;
   }
-  const Outcome version = runPlanWith({"--version"}, "");
+  // The first of --help and --version, as in belrovin.
+  EXPECT_EQ(runPlanWith({"--help", "--version", "a.txt"}, "").out, help.out);
+  const Outcome version = runPlanWith({"--version", "--help"}, "");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("belrovin-plan ", 0), 0u);
+  EXPECT_EQ(version.out.rfind("belrovin-plan 1.", 0), 0u);
+  EXPECT_EQ(version.out.find('\n'), version.out.size() - 1);
 }
 
 TEST(PlanOptions, TheTableIsTheDefault) {
@@ -216,14 +229,26 @@ TEST(PlanOptions, CtrlCEndsEveryLongRunWithTheRowsDone) {
       {{"--simulate", "10", "--threads", "1"},
        "simulation cancelled; the rows of the blocks done are written",
        1},
+      // Each pass says what it has written: the target scan before the
+      // simulation, the grid before the chart.
+      {{"--target", "N=0.1", "--simulate", "10", "--threads", "1"},
+       "cancelled before the simulation; nothing is written",
+       0},
+      {{"--target", "N=0.1", "--svg", chart},
+       "cancelled; the rows of the population sizes done are written",
+       2},
+      {{"--svg", chart, "--simulate", "10", "--threads", "1"}, "cancelled; no chart is written", 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.arguments[0]);
+    std::string words;
+    for (const std::string& argument : c.arguments) words += argument + " ";
+    SCOPED_TRACE(words);
     const Outcome whole = runPlanWith(c.arguments, design);
     ASSERT_EQ(whole.status, 0) << whole.err;
-    std::atomic<bool> cancel{true};
+    TestWatch watch;
+    watch.cancel = true;
     PlanEnvironment environment;
-    environment.cancel = &cancel;
+    environment.watch = &watch;
     std::remove(chart.c_str());
     // From the start: nothing written.
     const Outcome at_once = runPlanWith(c.arguments, design, environment);
@@ -233,9 +258,9 @@ TEST(PlanOptions, CtrlCEndsEveryLongRunWithTheRowsDone) {
     EXPECT_FALSE(std::ifstream(chart).is_open());
     if (c.lines == 0) continue;
     // With the first write.
-    cancel = false;
+    watch.cancel = false;
     TestOutput output;
-    output.cancel = &cancel;
+    output.cancel = &watch.cancel;
     const Outcome r = runPlanWith(c.arguments, design, environment, &output);
     EXPECT_EQ(r.status, 130);
     EXPECT_EQ(r.err, "belrovin-plan: " + c.message + "\n");

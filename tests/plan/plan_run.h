@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include "control/progress.h"
 #include "plan/plan.h"
 #include "run/driver.h"
 
@@ -16,6 +18,14 @@ struct Outcome {
   int status;
   std::string out;
   std::string err;
+};
+
+// Ctrl-C as a test gives it: the run is cancelled once `cancel` is set.
+class TestWatch final : public Progress {
+ public:
+  std::atomic<bool> cancel{false};
+  bool cancelled() const override { return cancel.load(); }
+  void advanced(std::int64_t, std::int64_t) override {}
 };
 
 // Standard output that takes `room` bytes and fails beyond them, and sets

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "input/read_design.h"
@@ -60,34 +61,70 @@ TEST(PlanTargets, ParsesTargetLists) {
       {"N=+0.1,PHI=+.1", true, false, true, 0.1},
   };
   for (const Valid& v : valid) {
-    std::string problem;
-    const std::optional<Targets> t = parseTargets(v.text, problem);
-    ASSERT_TRUE(t) << v.text << ": " << problem;
+    const auto parsed = parseTargets(v.text);
+    ASSERT_TRUE(std::holds_alternative<Targets>(parsed)) << v.text;
+    const Targets& t = std::get<Targets>(parsed);
     const bool named[] = {v.adult, v.young, v.population};
     for (Estimand e : kEstimands) {
-      EXPECT_EQ(t->named[indexOf(e)], named[indexOf(e)]) << v.text;
+      EXPECT_EQ(t.named[indexOf(e)], named[indexOf(e)]) << v.text;
       if (named[indexOf(e)]) {
-        EXPECT_EQ(t->limit[indexOf(e)], v.limit) << v.text;
+        EXPECT_EQ(t.limit[indexOf(e)], v.limit) << v.text;
       }
     }
   }
-  for (const char* bad :
-       {"",       "N",     "N=",          "=0.1",    "N=abc",   "N=0.1x", "N=0",    "N=-0.1",
-        "N=inf",  "N=nan", "N=0.1,N=0.2", "CV=0.1",  "n=0.1",   "N=0.1,", ",N=0.1", "N=0.1;PHI=0.1",
-        "N= 0.1", "N=+",   "N=++0.1",     "N=+-0.1", "N=-+0.1", "N=+inf"}) {
-    std::string problem;
-    EXPECT_FALSE(parseTargets(bad, problem)) << bad;
-    EXPECT_FALSE(problem.empty()) << bad;
+  // A bad list is a usage error; its item is the target, where the key is
+  // one of them.
+  constexpr std::int32_t kPopulation = static_cast<std::int32_t>(Estimand::PopulationSize);
+  const struct {
+    const char* text;
+    std::int32_t target;  // -1: none
+  } bad[] = {
+      {"", -1},
+      {"N", -1},
+      {"N=", kPopulation},
+      {"=0.1", -1},
+      {"N=abc", kPopulation},
+      {"N=0.1x", kPopulation},
+      {"N=0", kPopulation},
+      {"N=-0.1", kPopulation},
+      {"N=inf", kPopulation},
+      {"N=nan", kPopulation},
+      {"N=0.1,N=0.2", kPopulation},
+      {"CV=0.1", -1},
+      {"n=0.1", -1},
+      {"N=0.1,", -1},
+      {",N=0.1", -1},
+      {"N=0.1;PHI=0.1", kPopulation},
+      {"N= 0.1", kPopulation},
+      {"N=+", kPopulation},
+      {"N=++0.1", kPopulation},
+      {"N=+-0.1", kPopulation},
+      {"N=-+0.1", kPopulation},
+      {"N=+inf", kPopulation},
+      {"PHI=1e999", static_cast<std::int32_t>(Estimand::AdultSurvival)},
+  };
+  for (const auto& b : bad) {
+    const auto parsed = parseTargets(b.text);
+    ASSERT_TRUE(std::holds_alternative<Stop>(parsed)) << b.text;
+    const Stop& stop = std::get<Stop>(parsed);
+    EXPECT_EQ(stop.status, 2) << b.text;
+    EXPECT_FALSE(stop.message.empty()) << b.text;
+    EXPECT_EQ(stop.item.kind, b.target < 0 ? StopItem::Kind::None : StopItem::Kind::Target)
+        << b.text;
+    if (b.target >= 0) {
+      EXPECT_EQ(stop.item.index, b.target) << b.text;
+    }
   }
   // A later list adds to the targets before it; a key in both is refused.
-  std::string problem;
-  const Targets before = *parseTargets("N=0.1", problem);
-  const std::optional<Targets> merged = parseTargets("PHI=0.05", problem, before);
-  ASSERT_TRUE(merged) << problem;
-  EXPECT_EQ(merged->named, (PerEstimand<bool>{true, false, true}));
-  EXPECT_EQ(merged->limit, (PerEstimand<double>{0.05, 0, 0.1}));
-  EXPECT_FALSE(parseTargets("PHI=0.05,N=0.2", problem, before));
-  EXPECT_EQ(problem, "target N given twice: give each of N, PHI and YOUNG once");
+  const Targets before = std::get<Targets>(parseTargets("N=0.1"));
+  const auto merged = parseTargets("PHI=0.05", before);
+  ASSERT_TRUE(std::holds_alternative<Targets>(merged));
+  EXPECT_EQ(std::get<Targets>(merged).named, (PerEstimand<bool>{true, false, true}));
+  EXPECT_EQ(std::get<Targets>(merged).limit, (PerEstimand<double>{0.05, 0, 0.1}));
+  const auto twice = parseTargets("PHI=0.05,N=0.2", before);
+  ASSERT_TRUE(std::holds_alternative<Stop>(twice));
+  EXPECT_EQ(std::get<Stop>(twice).message,
+            "target N given twice: give each of N, PHI and YOUNG once");
 }
 
 TEST(PlanTargets, ReturnsTheFirstProbabilityOfTheScanThatMeetsEveryTarget) {
@@ -114,8 +151,7 @@ TEST(PlanTargets, ReturnsTheFirstProbabilityOfTheScanThatMeetsEveryTarget) {
     SCOPED_TRACE(c.input.substr(0, c.input.find('\n')) + " --target " + c.target);
     const Outcome r = runPlanWith({"--target", c.target}, c.input);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string problem;
-    const Targets targets = *parseTargets(c.target, problem);
+    const Targets targets = std::get<Targets>(parseTargets(c.target));
     const std::vector<std::string> lines = split(r.out, '\n');
     ASSERT_GE(lines.size(), 2u);
     const auto design = designOf(c.input);
@@ -191,4 +227,30 @@ TEST(PlanTargets, YoungTargetNeedsTheTwoAgeModel) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("YOUNG"), std::string::npos) << r.err;
+}
+
+// The scan asks whether to stop before each P, and stops where told to.
+TEST(PlanTargets, ScanAsksBeforeEachProbabilityWhetherToStop) {
+  class StopAt final : public Progress {
+   public:
+    explicit StopAt(int ask) : stop_at_(ask) {}
+    bool cancelled() const override { return ++asked == stop_at_; }
+    void advanced(std::int64_t, std::int64_t) override {}
+    mutable int asked = 0;
+
+   private:
+    int stop_at_;
+  };
+  const auto design = designOf("10 1 .8 .5 .5 .5 1 250 250 250 .3 .3 .1 0 0\n");
+  const Targets unreachable = std::get<Targets>(parseTargets("N=0.001"));
+  const auto block = std::make_unique<Block>();
+  StopAt never(0);
+  const std::optional<TargetResult> whole =
+      scanForTargets(*design, 250, unreachable, *block, never);
+  ASSERT_TRUE(whole);
+  EXPECT_FALSE(whole->reached);
+  EXPECT_EQ(never.asked, kScanSteps);
+  StopAt tenth(10);
+  EXPECT_FALSE(scanForTargets(*design, 250, unreachable, *block, tenth));
+  EXPECT_EQ(tenth.asked, 10);
 }

@@ -9,49 +9,6 @@
 
 namespace {
 
-using Action = BelrovinArguments::Action;
-
-struct ArgumentsCase {
-  std::vector<const char*> arguments;  // after the program's name
-  Action action;
-  std::string file;
-  std::string problem;  // the start of it
-};
-
-TEST(Arguments, FileHelpVersionAndUsageErrors) {
-  const ArgumentsCase cases[] = {
-      {{}, Action::Run, "", ""},
-      {{"-"}, Action::Run, "", ""},
-      {{"design.txt"}, Action::Run, "design.txt", ""},
-      {{"--", "-design"}, Action::Run, "-design", ""},
-      {{"--", "--help"}, Action::Run, "--help", ""},
-      {{"--help"}, Action::Help, "", ""},
-      {{"design.txt", "--help"}, Action::Help, "design.txt", ""},
-      {{"--version"}, Action::Version, "", ""},
-      {{"--version", "--help"}, Action::Version, "", ""},
-      {{"--bogus"}, Action::Usage, "", "unknown option \"--bogus\"; usage: belrovin [FILE]"},
-      {{"-h"}, Action::Usage, "", "unknown option \"-h\""},
-      {{"--help", "-x"}, Action::Usage, "", "unknown option \"-x\""},
-      {{"a.txt", "b.txt"},
-       Action::Usage,
-       "",
-       "a second FILE, \"b.txt\": belrovin reads one design"},
-      {{"-", "-"}, Action::Usage, "", "a second FILE, \"-\""},
-      {{"--a\nb\x7f\xc3\xa9"}, Action::Usage, "", "unknown option \"--a\\x0Ab\\x7F\xc3\xa9\";"},
-  };
-  for (const ArgumentsCase& c : cases) {
-    const BelrovinArguments parsed =
-        parseArguments(static_cast<int>(c.arguments.size()), c.arguments.data());
-    std::string shown;
-    for (const char* argument : c.arguments) shown += std::string(argument) + " ";
-    EXPECT_EQ(parsed.action, c.action) << shown;
-    if (c.action != Action::Usage) {
-      EXPECT_EQ(parsed.file, c.file) << shown;
-    }
-    EXPECT_EQ(parsed.problem.rfind(c.problem, 0), 0u) << shown << "-> " << parsed.problem;
-  }
-}
-
 struct Outcome {
   int status;
   std::string out;
@@ -74,44 +31,61 @@ std::string fileText(const std::string& path) {
 
 const std::string kExample = BELROVIN_SOURCE_DIR "/examples/two-age-resighting.txt";
 const std::string kReport = BELROVIN_SOURCE_DIR "/tests/reports/two-age-resighting.out";
+const std::string kUsage = "usage: belrovin [FILE]\n       belrovin --help | --version\n";
 
 TEST(Command, HelpAndVersionGoToStandardOutput) {
-  const Outcome help = command({"--help"}, "not read\n");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, kBelrovinHelp);
-  EXPECT_EQ(help.err, "");
-
-  const Outcome version = command({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("belrovin 1.", 0), 0u) << version.out;
-  EXPECT_EQ(version.out.back(), '\n');
-  EXPECT_EQ(version.err, "");
+  for (const std::vector<const char*>& arguments :
+       {std::vector<const char*>{"--help"}, {"design.txt", "--help"}, {"--help", "--version"}}) {
+    const Outcome help = command(arguments, "not read\n");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(kUsage + "\nReads a design from FILE", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("\nExit status: 0 done"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+  }
+  for (const std::vector<const char*>& arguments :
+       {std::vector<const char*>{"--version"}, {"--version", "--help"}}) {
+    const Outcome version = command(arguments);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("belrovin 1.", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.back(), '\n');
+    EXPECT_EQ(version.err, "");
+  }
 }
 
 TEST(Command, ReadsTheDesignFromFileOrStandardInput) {
   const std::string report = fileText(kReport);
   ASSERT_FALSE(report.empty());
-  const Outcome from_file = command({kExample.c_str()}, "not read\n");
-  EXPECT_EQ(from_file.status, 0) << from_file.err;
-  EXPECT_EQ(from_file.out, report);
-  EXPECT_EQ(from_file.err, "");
-
-  const Outcome dash = command({"-"}, fileText(kExample));
-  EXPECT_EQ(dash.status, 0) << dash.err;
-  EXPECT_EQ(dash.out, report);
+  for (const std::vector<const char*>& arguments :
+       {std::vector<const char*>{kExample.c_str()}, {"--", kExample.c_str()}}) {
+    const Outcome from_file = command(arguments, "not read\n");
+    EXPECT_EQ(from_file.status, 0) << from_file.err;
+    EXPECT_EQ(from_file.out, report);
+    EXPECT_EQ(from_file.err, "");
+  }
+  for (const std::vector<const char*>& arguments :
+       {std::vector<const char*>{}, {"-"}, {"--", "-"}}) {
+    const Outcome piped = command(arguments, fileText(kExample));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, report);
+  }
 }
 
 TEST(Command, UsageErrorsAndFilesThatCannotBeOpenedEndWithStatus2) {
-  const std::string usage = "usage: belrovin [FILE], belrovin --help, belrovin --version\n";
   const std::string wanted = "; FILE must be a readable design file, or - for standard input\n";
   struct Case {
     std::vector<const char*> arguments;
     std::string err;
   };
   const Case cases[] = {
-      {{"--bogus"}, "belrovin: unknown option \"--bogus\"; " + usage},
+      {{"--bogus"}, "belrovin: unknown option \"--bogus\"\n" + kUsage},
+      {{"-h"}, "belrovin: unknown option \"-h\"\n" + kUsage},
+      {{"--vers"}, "belrovin: unknown option \"--vers\"\n" + kUsage},
+      {{"--help", "-x"}, "belrovin: unknown option \"-x\"\n" + kUsage},
+      {{"--a\nb\x7f\xc3\xa9"}, "belrovin: unknown option \"--a\\x0Ab\\x7F\xc3\xa9\"\n" + kUsage},
+      {{"--help=x"}, "belrovin: --help takes no value: --help=x\n" + kUsage},
       {{"a.txt", "b.txt"},
-       "belrovin: a second FILE, \"b.txt\": belrovin reads one design; " + usage},
+       "belrovin: a second FILE, \"b.txt\": belrovin reads one design\n" + kUsage},
+      {{"--", "-design"}, "belrovin: cannot open \"-design\": No such file or directory" + wanted},
       {{"/nonexistent/design.txt"},
        "belrovin: cannot open \"/nonexistent/design.txt\": No such file or directory" + wanted},
       {{BELROVIN_SOURCE_DIR "/examples"},

@@ -44,19 +44,24 @@ double naIfNotFinite(double x) { return std::isfinite(x) ? x : NA_REAL; }
 void pollInterrupt(void*) { R_CheckUserInterrupt(); }
 
 // Asks R for an interrupt (Ctrl-C, Esc) at most every 100 ms of a loop, in
-// R_ToplevelExec so that no jump leaves C++; on one, throws Rcpp's
-// interrupt, which its wrapper hands to R.
-class InterruptPoll {
+// R_ToplevelExec so that no jump leaves C++; on one, the call throws Rcpp's
+// interrupt, which its wrapper hands to R, and the target scan, which asks
+// as Progress, stops.
+class InterruptPoll final : public Progress {
  public:
   void operator()() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now < next_) return;
-    next_ = now + std::chrono::milliseconds(100);
-    if (!R_ToplevelExec(pollInterrupt, nullptr)) throw Rcpp::internal::InterruptedException();
+    if (cancelled()) throw Rcpp::internal::InterruptedException();
   }
+  bool cancelled() const override {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return false;
+    next_ = now + std::chrono::milliseconds(100);
+    return !R_ToplevelExec(pollInterrupt, nullptr);
+  }
+  void advanced(std::int64_t, std::int64_t) override {}
 
  private:
-  std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+  mutable std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
 std::string lowerCase(std::string_view name) {
@@ -333,8 +338,9 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits) {
   const auto block = std::make_unique<Block>();
   InterruptPoll poll;
   for (const float n : d.n) {
-    const TargetResult result = scanForTargets(
-        *d.design, n, targets, *block, [](void* p) { (*static_cast<InterruptPoll*>(p))(); }, &poll);
+    const std::optional<TargetResult> scanned = scanForTargets(*d.design, n, targets, *block, poll);
+    if (!scanned) throw Rcpp::internal::InterruptedException();
+    const TargetResult& result = *scanned;
     N.push_back(naIfNotFinite(n));
     P.push_back(naIfNotFinite(result.P));
     caught.push_back(naIfNotFinite(adultsCaught(n, result.P)));
