@@ -27,7 +27,7 @@ std::vector<CheckCell> checkCells(const Design& design, const BlockData& expecte
 // the block of the expected data that they are judged against, and the
 // cells of the check with the truth of each.
 struct BlockSimulation {
-  const Design* design = nullptr;
+  const Design* design = nullptr;  // the design it was set up from
   float N = 0, P = 0;
   Study study;
   Block expected;
