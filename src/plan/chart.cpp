@@ -208,18 +208,17 @@ struct Frame {
 
 void drawAxes(Svg& svg, const Frame& f, const Axis& x_axis, const Axis& y_axis,
               std::string_view y_title) {
-  CsvRoom room;
   for (double t : y_axis.ticks) {
     const double y = f.y(y_axis, t);
     svg.line(f.left, y, f.left + f.width, y, "stroke=\"#dddddd\"");
     svg.line(f.left - 5, y, f.left, y, "stroke=\"#000000\"");
-    svg.text(f.left - 8, y + 4, "text-anchor=\"end\" font-size=\"12\"", csvText(room, t));
+    svg.text(f.left - 8, y + 4, "text-anchor=\"end\" font-size=\"12\"", csvText(t));
   }
   for (double t : x_axis.ticks) {
     const double x = f.x(x_axis, t);
     svg.line(x, f.top, x, f.top + f.height, "stroke=\"#dddddd\"");
     svg.line(x, f.top + f.height, x, f.top + f.height + 5, "stroke=\"#000000\"");
-    svg.text(x, f.top + f.height + 19, "text-anchor=\"middle\" font-size=\"12\"", csvText(room, t));
+    svg.text(x, f.top + f.height + 19, "text-anchor=\"middle\" font-size=\"12\"", csvText(t));
   }
   svg.raw("<rect x=\"");
   svg.number(f.left);
@@ -280,7 +279,6 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
     svg.text(f.left + f.width / 2, f.top + f.height / 2, "text-anchor=\"middle\" font-size=\"13\"",
              "no finite CV");
   }
-  CsvRoom room;
   if (left_out > 0) {
     std::string note = std::to_string(left_out) + (left_out == 1 ? " value" : " values");
     note += " off the scale (1e-100 to 1e100, finite P) not drawn";
@@ -289,7 +287,7 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
   }
   if (named && !target) {
     std::string note = "target ";
-    note += csvText(room, chart.targets->limit[k]);
+    note += csvText(chart.targets->limit[k]);
     note += " off the scale, not drawn";
     svg.text(f.left + f.width / 2, f.top + 16,
              "class=\"note\" text-anchor=\"middle\" font-size=\"11\" fill=\"#444444\"", note);
@@ -329,9 +327,9 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
       const double x = f.x(x_axis, static_cast<double>(s.P));
       const double y = f.y(y_axis, s.cv);
       svg.raw("<polygon class=\"simulated\" data-n=\"");
-      svg.raw(csvText(room, s.N));
+      svg.raw(csvText(s.N));
       svg.raw("\" data-p=\"");
-      svg.raw(csvText(room, s.P));
+      svg.raw(csvText(s.P));
       svg.raw("\" data-estimate=\"");
       svg.raw(namesOf(s.estimand).table);
       svg.raw("\" data-verdict=\"");
@@ -355,7 +353,7 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
     svg.line(f.left, y, f.left + f.width, y,
              "class=\"target\" stroke=\"#000000\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
     std::string label = "target ";
-    label += csvText(room, limit);
+    label += csvText(limit);
     svg.text(f.left + f.width - 4, y - 5, "text-anchor=\"end\" font-size=\"12\"", label);
   }
   svg.raw("</g>\n");
@@ -416,7 +414,6 @@ std::string renderChart(const ChartData& chart) {
 
   svg.raw("<g class=\"legend\">\n");
   svg.text(legend_left, kPlotTop + 4, "font-size=\"13\" font-weight=\"bold\"", "population N");
-  CsvRoom room;
   double y = kPlotTop + 26;
   for (std::size_t n = 0; n < chart.lines.size(); ++n, y += kLegendRow) {
     svg.raw("<line stroke-width=\"2\" ");
@@ -430,7 +427,7 @@ std::string renderChart(const ChartData& chart) {
     svg.raw("\" y2=\"");
     svg.number(y - 4);
     svg.raw("\"/>\n");
-    svg.text(legend_left + 34, y, "font-size=\"12\"", csvText(room, chart.lines[n].N));
+    svg.text(legend_left + 34, y, "font-size=\"12\"", csvText(chart.lines[n].N));
   }
   if (target_shown) {
     svg.line(legend_left, y - 4, legend_left + 26, y - 4,

@@ -120,9 +120,7 @@ void appendCheckHeader(OutputBuffer& out, const Targets* targets) {
 
 void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
                      std::span<const CheckRow> rows, const Targets* targets) {
-  CsvRoom N_room, P_room, room;
-  const std::string_view N_text = csvText(N_room, N);
-  const std::string_view P_text = csvText(P_room, P);
+  const CsvText N_text = csvText(N), P_text = csvText(P);
   for (const CheckRow& row : rows) {
     out.append(N_text);
     out.push_back(',');
@@ -130,10 +128,10 @@ void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
     out.push_back(',');
     out.append(namesOf(row.cell.estimand).table);
     out.push_back(',');
-    out.append(periodText(room, design, row.cell.estimand, row.cell.period));
+    out.append(periodText(design, row.cell.estimand, row.cell.period));
     for (const CheckMeasure& measure : kCheckMeasures) {
       out.push_back(',');
-      out.append(csvText(room, row.*measure.value));
+      out.append(csvText(row.*measure.value));
     }
     if (targets) {
       const std::size_t e = indexOf(row.cell.estimand);

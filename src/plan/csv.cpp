@@ -1,5 +1,6 @@
 #include "plan/csv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <type_traits>
@@ -9,25 +10,32 @@
 namespace {
 
 template <class T>
-std::string_view shortestText(CsvRoom& room, T value) {
-  char* const last = room.data() + room.size();
+CsvText shortestText(T value) {
+  char room[CsvText::kMostCharacters];
+  char* const last = room + sizeof room;
   char* end;
   if constexpr (std::is_floating_point_v<T>) {
-    if (!std::isfinite(value)) return "NA";
-    end = decimal::shortest(room.data(), last, value).ptr;
+    if (!std::isfinite(value)) return CsvText("NA");
+    end = decimal::shortest(room, last, value).ptr;
   } else {
-    end = std::to_chars(room.data(), last, value).ptr;
+    end = std::to_chars(room, last, value).ptr;
   }
-  return {room.data(), static_cast<std::size_t>(end - room.data())};
+  return CsvText({room, static_cast<std::size_t>(end - room)});
 }
 
 }  // namespace
 
-std::string_view csvText(CsvRoom& room, double value) { return shortestText(room, value); }
-std::string_view csvText(CsvRoom& room, float value) { return shortestText(room, value); }
-std::string_view csvText(CsvRoom& room, int value) { return shortestText(room, value); }
+CsvText::CsvText(std::string_view text) : size_(std::min(text.size(), kMostCharacters)) {
+  std::copy_n(text.data(), size_, characters_.data());
+}
 
-std::string_view periodText(CsvRoom& room, const Design& design, Estimand e, std::int32_t period) {
-  if (period != 0) return csvText(room, period);
-  return e == Estimand::AdultSurvival && design.IGEO ? "product" : "mean";
+std::ostream& operator<<(std::ostream& out, const CsvText& text) { return out << text.view(); }
+
+CsvText csvText(double value) { return shortestText(value); }
+CsvText csvText(float value) { return shortestText(value); }
+CsvText csvText(int value) { return shortestText(value); }
+
+CsvText periodText(const Design& design, Estimand e, std::int32_t period) {
+  if (period != 0) return csvText(period);
+  return CsvText(e == Estimand::AdultSurvival && design.IGEO ? "product" : "mean");
 }

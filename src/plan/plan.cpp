@@ -37,13 +37,12 @@ void writeOut(std::ostream& out, OutputBuffer& text) {
 
 std::string describeDesign(const Design& design) {
   const ParameterSet& par = design.par;
-  CsvRoom room;
   std::string text = design.twoAge() ? "two-age model" : "one-age model";
   auto add = [&](std::string_view name, auto value) {
     text += ", ";
     text += name;
     text += "=";
-    text += csvText(room, value);
+    text += csvText(value);
   };
   add("NPER", par.NPER);
   if (design.ALLCAP) {
@@ -61,14 +60,14 @@ std::string describeDesign(const Design& design) {
   text += design.IGEO ? ", adult survival as the product of the intervals" : ", arithmetic mean";
   if (design.nper1() > 0) {
     text += ", ";
-    text += csvText(room, design.nper1());
+    text += csvText(design.nper1());
     text += " periods of previously collected data";
   }
   return text;
 }
 
 // Up to 1e15 with one decimal, as "162.0"; beyond, the shortest text.
-std::string animals(double count) {
+std::string animalsText(double count) {
   char room[64];
   const auto end = std::fabs(count) < 1e15 ? decimal::fixed(room, room + sizeof room, count, 1)
                                            : decimal::shortest(room, room + sizeof room, count);
@@ -83,13 +82,12 @@ Stop modelCheckStopAt(const Design& design, const Block& block) {
   const BlockData& data = block.data;
   for (std::int32_t j = std::max(2, design.nper1() + 1); j <= design.par.NPER; ++j) {
     if (!(data.MJ[j] > data.RA[j])) continue;
-    CsvRoom N_room, P_room, j_room;
     stop.verbatim = false;
-    stop.message += ": at N = " + std::string(csvText(N_room, static_cast<float>(block.N))) +
-                    ", P = " + std::string(csvText(P_room, static_cast<float>(block.P))) +
-                    " the all-capture design expects " + animals(data.MJ[j]) +
-                    " marked animals to be seen in period " + std::string(csvText(j_room, j)) +
-                    " but releases only " + animals(data.RA[j]) +
+    stop.message += ": at N = " + std::string(csvText(static_cast<float>(block.N))) +
+                    ", P = " + std::string(csvText(static_cast<float>(block.P))) +
+                    " the all-capture design expects " + animalsText(data.MJ[j]) +
+                    " marked animals to be seen in period " + std::string(csvText(j)) +
+                    " but releases only " + animalsText(data.RA[j]) +
                     " there (P*N, the adults caught), and no more marked animals can be seen"
                     " than are caught";
     break;
@@ -214,8 +212,7 @@ class TargetBlocks final : public Sink {
       blocks.push_back({N, result.P});
       return;
     }
-    CsvRoom room;
-    err_ << "belrovin-plan: no P up to 1 meets the targets at N = " << csvText(room, N)
+    err_ << "belrovin-plan: no P up to 1 meets the targets at N = " << csvText(N)
          << ": nothing to simulate there\n";
   }
 
@@ -354,10 +351,8 @@ void checkPass(const Pass& pass, std::span<const BlockAt> blocks, const Simulate
       throw modelCheckStopAt(pass.design, *expected);
     }
     if (const std::string problem = studyProblem(pass.design, b.N, b.P); !problem.empty()) {
-      CsvRoom N_room, P_room;
-      throw Stop{kExitBadInput,
-                 "cannot simulate the block N = " + std::string(csvText(N_room, b.N)) +
-                     ", P = " + std::string(csvText(P_room, b.P)) + ": " + problem};
+      throw Stop{kExitBadInput, "cannot simulate the block N = " + std::string(csvText(b.N)) +
+                                    ", P = " + std::string(csvText(b.P)) + ": " + problem};
     }
   }
   stopIfCancelled(pass.watch, kSimulationCancelled);
@@ -393,12 +388,11 @@ std::unique_ptr<const Design> designOf(const PlanRequest& request,
   if (!design) return design;
   if (request.targets && request.targets->named[indexOf(Estimand::YoungSurvival)] &&
       !design->twoAge()) {
-    CsvRoom room;
     throw Stop{
         kExitBadInput,
         "a YOUNG target needs the two-age model, PRPNY above 0; this "
         "design has PRPNY = " +
-            std::string(csvText(room, design->par.PRPNY)),
+            std::string(csvText(design->par.PRPNY)),
         {StopItem::Kind::Target, static_cast<std::int32_t>(indexOf(Estimand::YoungSurvival))}};
   }
   if (request.table == PlanRequest::Table::Check && design->nper1() > 0) {
@@ -430,8 +424,7 @@ void plan(const PlanRequest& request, const PlanEnvironment& environment, std::i
     refuseMeaningless(*design, pages, scanned);
   }
   if (line_P && grid_blocks.size() < grids.blocks().size()) {
-    CsvRoom room;
-    err << "belrovin-plan: note: P = " << csvText(room, grids.blocks().back())
+    err << "belrovin-plan: note: P = " << csvText(grids.blocks().back())
         << ", one step of PINC beyond P2 by the grid rule, lies above 1 and is left out\n";
   }
 

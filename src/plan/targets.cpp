@@ -110,17 +110,16 @@ void appendTargetHeader(OutputBuffer& out, const Targets& targets) {
 }
 
 void appendTargetRow(OutputBuffer& out, const Targets& targets, float N, const TargetResult& r) {
-  CsvRoom room;
-  out.append(csvText(room, N));
+  out.append(csvText(N));
   out.push_back(',');
-  out.append(csvText(room, r.P));
+  out.append(csvText(r.P));
   out.push_back(',');
-  out.append(csvText(room, adultsCaught(N, r.P)));
+  out.append(csvText(adultsCaught(N, r.P)));
   out.append(r.reached ? ",TRUE" : ",FALSE");
   for (Estimand e : kEstimands) {
     if (!targets.named[indexOf(e)]) continue;
     out.push_back(',');
-    out.append(csvText(room, r.cv[indexOf(e)]));
+    out.append(csvText(r.cv[indexOf(e)]));
   }
   out.push_back('\n');
 }

@@ -51,19 +51,16 @@ std::string_view estimateText(const TableRow& row) {
   return row.estimand ? namesOf(*row.estimand).table : "expected_marked";
 }
 
-std::string_view periodText(CsvRoom& room, const Design& design, const TableRow& row) {
-  return row.estimand ? periodText(room, design, *row.estimand, row.period)
-                      : csvText(room, row.period);
+CsvText periodText(const Design& design, const TableRow& row) {
+  return row.estimand ? periodText(design, *row.estimand, row.period) : csvText(row.period);
 }
 
 void appendTidyHeader(OutputBuffer& out) { out.append("N,P,estimate,period,value,min_MJ\n"); }
 
 void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block, float N, float P) {
   const BlockTable table(design, block);
-  CsvRoom N_room, P_room, min_MJ_room, room;
-  const std::string_view N_text = csvText(N_room, N);
-  const std::string_view P_text = csvText(P_room, P);
-  const std::string_view min_MJ_text = csvText(min_MJ_room, table.minMarkedSeen());
+  const CsvText N_text = csvText(N), P_text = csvText(P);
+  const CsvText min_MJ_text = csvText(table.minMarkedSeen());
   for (const TableRow& row : table.rows()) {
     out.append(N_text);
     out.push_back(',');
@@ -71,9 +68,9 @@ void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block,
     out.push_back(',');
     out.append(estimateText(row));
     out.push_back(',');
-    out.append(periodText(room, design, row));
+    out.append(periodText(design, row));
     out.push_back(',');
-    out.append(csvText(room, row.value));
+    out.append(csvText(row.value));
     out.push_back(',');
     out.append(min_MJ_text);
     out.push_back('\n');

@@ -26,7 +26,7 @@ std::string_view estimateText(const TableRow& row);
 
 // The period column of a row: as periodText gives it for the estimand, the
 // number alone for expected_marked.
-std::string_view periodText(CsvRoom& room, const Design& design, const TableRow& row);
+CsvText periodText(const Design& design, const TableRow& row);
 
 // The rows of a block: adult_survival (mean, intervals 1..NPM2),
 // young_survival (two-age model only: mean, intervals 1..NPM2),

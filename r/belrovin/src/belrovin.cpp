@@ -272,9 +272,8 @@ Rcpp::NumericVector singlePrecision(Rcpp::NumericVector x) {
 // [[Rcpp::export(.csv_text)]]
 Rcpp::CharacterVector csvTexts(Rcpp::NumericVector x, bool single) {
   Rcpp::CharacterVector text(x.size());
-  CsvRoom room;
   for (R_xlen_t k = 0; k < x.size(); ++k) {
-    text[k] = std::string(single ? csvText(room, toSingle(x[k])) : csvText(room, x[k]));
+    text[k] = std::string(single ? csvText(toSingle(x[k])) : csvText(x[k]));
   }
   return text;
 }
@@ -291,7 +290,6 @@ Rcpp::List cvTable(SEXP design) {
   std::vector<std::string> estimate, period;
   const auto block = std::make_unique<Block>();
   InterruptPoll poll;
-  CsvRoom room;
   const bool passed = forEachBlock(
       *d.design, d.n, d.p, *block,
       [&](float) {
@@ -304,7 +302,7 @@ Rcpp::List cvTable(SEXP design) {
           N.push_back(naIfNotFinite(n));
           P.push_back(naIfNotFinite(p));
           estimate.emplace_back(estimateText(row));
-          period.emplace_back(periodText(room, *d.design, row));
+          period.emplace_back(periodText(*d.design, row));
           value.push_back(naIfNotFinite(row.value));
           min_MJ.push_back(naIfNotFinite(table.minMarkedSeen()));
         }
@@ -528,9 +526,8 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
   const auto block = std::make_unique<Block>();
   for (std::size_t k = 0; k < n.size(); ++k) {
     if (const std::string problem = studyProblem(*d.design, n[k], p[k]); !problem.empty()) {
-      CsvRoom N_room, P_room;
-      Rcpp::stop("%s (N = %s, P = %s)", problem, std::string(csvText(N_room, n[k])),
-                 std::string(csvText(P_room, p[k])));
+      Rcpp::stop("%s (N = %s, P = %s)", problem, std::string(csvText(n[k])),
+                 std::string(csvText(p[k])));
     }
     if (!runBlock(*d.design, static_cast<double>(n[k]), p[k], *block)) {
       return Rcpp::List::create(Rcpp::Named("stopped") = modelCheck(*block));
@@ -540,7 +537,6 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
   std::vector<double> N_column, P_column;
   std::vector<std::string> estimate, period, verdict, why;
   std::vector<double> measures[std::size(kCheckMeasures)];
-  CsvRoom room;
   Watch watch(progress);
   const auto simulation = std::make_unique<BlockSimulation>();
   std::vector<CheckRow> rows;
@@ -556,7 +552,7 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
       N_column.push_back(naIfNotFinite(n[k]));
       P_column.push_back(naIfNotFinite(p[k]));
       estimate.emplace_back(namesOf(row.cell.estimand).table);
-      period.emplace_back(periodText(room, *d.design, row.cell.estimand, row.cell.period));
+      period.emplace_back(periodText(*d.design, row.cell.estimand, row.cell.period));
       for (std::size_t m = 0; m < std::size(kCheckMeasures); ++m) {
         measures[m].push_back(naIfNotFinite(row.*kCheckMeasures[m].value));
       }
