@@ -1,26 +1,87 @@
 // The browser's entry to the programs: each call runs belrovin or
 // belrovin-plan on a text, as the console programs run on standard input,
-// and keeps what they write for the page to read. Texts come and go as bytes
-// with their length (NULs included), in the module's heap. Files (the
-// chart) live in the module's memory file system.
+// and keeps for the page what they write, the stop that ended the run with
+// its item, and where each part of belrovin's report begins. Texts come and
+// go as bytes with their length (NULs included), in the module's heap. Files
+// (the chart) live in the module's memory file system.
 #include <emscripten.h>
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "input/stop.h"
+#include "model/estimate_names.h"
+#include "plan/csv.h"
+#include "plan/options.h"
 #include "plan/plan.h"
 #include "run/driver.h"
 
 namespace {
 
-std::string out_text, err_text;
+// A part of the report: where it begins in the output, and the population
+// size of its page as the tables write it (empty for the description).
+struct ReportPart {
+  std::size_t start;
+  std::string N;
+};
+
+// What the last run left for the page.
+struct LastRun {
+  std::string out, err;
+  Stop stop;              // none: an empty message
+  std::string item_name;  // the option or target key of its item; empty for any other
+  std::vector<ReportPart> parts;
+};
+
+LastRun last;
+
+// An option's item as belrovin-plan's command line names it (--seed), a
+// target's by its key in a target list (PHI); empty for any other item.
+std::string itemName(const StopItem& item) {
+  if (item.kind == StopItem::Kind::Option) {
+    for (const OptionSpec& option : planProgram().options) {
+      if (option.id == item.index) return "--" + std::string(option.name);
+    }
+  }
+  const auto k = static_cast<std::size_t>(item.index);
+  if (item.kind != StopItem::Kind::Target || k >= kEstimands.size()) return {};
+  return std::string(namesOf(kEstimands[k]).target);
+}
 
 void keep(const std::ostringstream& out, const std::ostringstream& err) {
-  out_text = out.str();
-  err_text = err.str();
+  last.out = out.str();
+  last.err = err.str();
+  last.item_name = itemName(last.stop.item);
+}
+
+// The kind of a stop's item as the page names it.
+const char* kindName(StopItem::Kind kind) {
+  switch (kind) {
+    case StopItem::Kind::None:
+      return "none";
+    case StopItem::Kind::LineItem:
+      return "line";
+    case StopItem::Kind::CollectedPeriods:
+      return "collected-periods";
+    case StopItem::Kind::AdultRow:
+      return "adult-row";
+    case StopItem::Kind::AdultReleases:
+      return "adult-releases";
+    case StopItem::Kind::YoungRow:
+      return "young-row";
+    case StopItem::Kind::YoungReleases:
+      return "young-releases";
+    case StopItem::Kind::Option:
+      return "option";
+    case StopItem::Kind::Target:
+      return "target";
+  }
+  return "none";
 }
 
 }  // namespace
@@ -49,7 +110,14 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int runReport(const char* input, std::size_t size) {
   std::istringstream in(std::string(input, size));
   std::ostringstream out, err;
-  const int status = runBelrovin(in, out, err);
+  last = {};
+  BelrovinEnvironment environment;
+  environment.stop = &last.stop;
+  environment.on_part = [&](std::optional<float> N) {
+    last.parts.push_back(
+        {static_cast<std::size_t>(out.tellp()), N ? std::string(csvText(*N)) : std::string()});
+  };
+  const int status = runBelrovin(in, out, err, environment);
   keep(out, err);
   return status;
 }
@@ -67,7 +135,9 @@ EMSCRIPTEN_KEEPALIVE int runPlanner(const char* arguments, std::size_t arguments
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  last = {};
   PlanEnvironment environment;
+  environment.stop = &last.stop;
   PageProgress progress;
   environment.watch = &progress;
   std::istringstream in(std::string(input, input_size));
@@ -80,9 +150,24 @@ EMSCRIPTEN_KEEPALIVE int runPlanner(const char* arguments, std::size_t arguments
 
 // What the last run wrote to standard output and standard error, and its
 // length in bytes.
-EMSCRIPTEN_KEEPALIVE const char* lastOutput() { return out_text.data(); }
-EMSCRIPTEN_KEEPALIVE std::size_t lastOutputSize() { return out_text.size(); }
-EMSCRIPTEN_KEEPALIVE const char* lastErrors() { return err_text.data(); }
-EMSCRIPTEN_KEEPALIVE std::size_t lastErrorsSize() { return err_text.size(); }
+EMSCRIPTEN_KEEPALIVE const char* lastOutput() { return last.out.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t lastOutputSize() { return last.out.size(); }
+EMSCRIPTEN_KEEPALIVE const char* lastErrors() { return last.err.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t lastErrorsSize() { return last.err.size(); }
+
+// The stop that ended the last run: its message (empty when none did), and
+// what it concerns: the kind of its item, its index, and for an option or a
+// target its name.
+EMSCRIPTEN_KEEPALIVE const char* lastStopMessage() { return last.stop.message.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* lastItemKind() { return kindName(last.stop.item.kind); }
+EMSCRIPTEN_KEEPALIVE std::int32_t lastItemIndex() { return last.stop.item.index; }
+EMSCRIPTEN_KEEPALIVE const char* lastItemName() { return last.item_name.c_str(); }
+
+// The parts of the last report, in order: the description, then each page.
+// Where part `k` begins in the output, in bytes, and the N of its page
+// (empty for the description).
+EMSCRIPTEN_KEEPALIVE std::size_t lastPartCount() { return last.parts.size(); }
+EMSCRIPTEN_KEEPALIVE std::size_t lastPartStart(std::size_t k) { return last.parts[k].start; }
+EMSCRIPTEN_KEEPALIVE const char* lastPartN(std::size_t k) { return last.parts[k].N.c_str(); }
 
 }  // extern "C"

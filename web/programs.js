@@ -1,8 +1,28 @@
 // The programs of the core as functions of text, added to the module (linked
-// with --post-js): each run gives the exit status and what the program wrote
-// to standard output and standard error. Texts pass as UTF-8 bytes with their
+// with --post-js): each run gives the exit status, what the program wrote to
+// standard output and standard error, and the stop that ended it (null when
+// none did); a report also its parts. Texts pass as UTF-8 bytes with their
 // length through the module's heap, so a run reads every byte of its input,
 // NULs included, whatever its size.
+
+const decode = (bytes) => new TextDecoder().decode(bytes);
+const string = (pointer) => Module['UTF8ToString'](pointer);
+
+// The stop that ended the last run: its message and what it concerns, the
+// kind of its item with an index or name: line (index: the item, 1 to 15),
+// collected-periods, adult-row or young-row (index: the row),
+// adult-releases, young-releases, option, target (name: N, PHI or YOUNG), or
+// none.
+function lastStop() {
+  const message = string(Module['_lastStopMessage']());
+  if (message === '') return null;
+  return {
+    message,
+    kind: string(Module['_lastItemKind']()),
+    index: Module['_lastItemIndex'](),
+    name: string(Module['_lastItemName']()),
+  };
+}
 
 // Runs `call` on the heap copies of `texts` (a pointer and a length each).
 function runOnTexts(call, ...texts) {
@@ -15,16 +35,33 @@ function runOnTexts(call, ...texts) {
   });
   const status = call(...held.flat());
   for (const [pointer] of held) Module['_free'](pointer);
-  const text = (pointer, length) => new TextDecoder().decode(Module['HEAPU8'].subarray(pointer, pointer + length));
+  const bytes = (pointer, length) => Module['HEAPU8'].subarray(pointer, pointer + length);
+  const output = bytes(Module['_lastOutput'](), Module['_lastOutputSize']());
   return {
     status,
-    out: text(Module['_lastOutput'](), Module['_lastOutputSize']()),
-    err: text(Module['_lastErrors'](), Module['_lastErrorsSize']()),
+    out: decode(output),
+    err: decode(bytes(Module['_lastErrors'](), Module['_lastErrorsSize']())),
+    stop: lastStop(),
+    output,
   };
 }
 
-// belrovin on `input`.
-Module['report'] = (input) => runOnTexts(Module['_runReport'], input);
+// belrovin on `input`, with the parts of its report after the prompt, each
+// with its text: the description (N null), then a page for each population
+// size N (as the tables write it).
+Module['report'] = (input) => {
+  const { output, ...run } = runOnTexts(Module['_runReport'], input);
+  const count = Module['_lastPartCount']();
+  const starts = Array.from({ length: count }, (_, k) => Module['_lastPartStart'](k));
+  run.parts = starts.map((start, k) => ({
+    N: string(Module['_lastPartN'](k)) || null,
+    text: decode(output.subarray(start, k + 1 < count ? starts[k + 1] : output.length)),
+  }));
+  return run;
+};
 
 // belrovin-plan with `args` (an array of arguments) on `input`.
-Module['plan'] = (args, input) => runOnTexts(Module['_runPlanner'], args.join('\n'), input);
+Module['plan'] = (args, input) => {
+  const { output, ...run } = runOnTexts(Module['_runPlanner'], args.join('\n'), input);
+  return run;
+};

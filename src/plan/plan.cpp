@@ -398,7 +398,8 @@ std::unique_ptr<const Design> designOf(const PlanRequest& request,
   if (request.table == PlanRequest::Table::Check && design->nper1() > 0) {
     throw Stop{kExitBadInput,
                "--simulate: previously collected data cannot be simulated; give the parameter "
-               "line alone"};
+               "line alone",
+               optionItem(static_cast<int>(PlanOption::Simulate))};
   }
   return design;
 }

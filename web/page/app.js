@@ -243,14 +243,14 @@ const notes = (err) => err.trimEnd().split('\n').filter((line) => /^belrovin(-pl
 function showDesign(result, job) {
   const answered = performance.now() - sentAt;
   if (result.status === 2) {
-    const { place, text } = placeDiagnostic(result.err);
+    const { place, text } = placeDiagnostic(result);
     showError(place, text);
     setStatus('The design cannot be read: see the marked field. The results below are for the last design that could be read.');
     finish(answered);
     return;
   }
   current = { input: job.input, targets: job.targets, fragment: job.fragment, svg: result.svg };
-  if (result.status === 1) showError('general', placeDiagnostic(result.err).text);
+  if (result.status === 1) showError('general', placeDiagnostic(result).text);
   $('design-note').textContent = result.status === 0 ? notes(result.err) : '';
   $('list-N').textContent = `N: ${result.grid.N.join(', ')}`;
   $('list-P').textContent = `P: ${result.grid.P.join(', ')}`;
@@ -291,23 +291,14 @@ function showChart(svg, note = '') {
   $('chart-legend').hidden = !verdicts;
 }
 
-// The simulated diamonds of the core's chart filled by their verdicts: the
-// chart's panels and diamonds come in the order of the check's rows.
-function colourDiamonds(svg, rows) {
+// The simulated diamonds of the core's chart filled by the verdict that
+// each carries.
+function colourDiamonds(svg) {
   const doc = new DOMParser().parseFromString(svg, 'image/svg+xml');
-  const panels = [...doc.querySelectorAll('g.panel')];
-  const estimates = [...new Set(rows.map((r) => r.estimate))];
-  if (panels.length !== estimates.length) return svg;
-  panels.forEach((panel, index) => {
-    const marks = [...panel.querySelectorAll('polygon.simulated')];
-    const mine = rows.filter((r) => r.estimate === estimates[index] && (r.period === 'mean' || r.period === 'product')
-      && r.simulated_cv !== 'NA' && r.simulated_cv !== '');
-    if (marks.length !== mine.length) return;
-    marks.forEach((mark, i) => {
-      mark.setAttribute('fill', VERDICT_COLOURS[mine[i].verdict] ?? 'none');
-      mark.setAttribute('fill-opacity', '0.85');
-    });
-  });
+  for (const mark of doc.querySelectorAll('.simulated[data-verdict]')) {
+    mark.setAttribute('fill', VERDICT_COLOURS[mark.getAttribute('data-verdict')] ?? 'none');
+    mark.setAttribute('fill-opacity', '0.85');
+  }
   return new XMLSerializer().serializeToString(doc);
 }
 
@@ -331,7 +322,7 @@ function showTarget(target) {
   head.replaceChildren();
   body.replaceChildren();
   if (target.status !== 0) {
-    const { place, text } = placeDiagnostic(target.err);
+    const { place, text } = placeDiagnostic(target);
     showError(place, text);
   }
   if (!target.out) {
@@ -434,7 +425,7 @@ let pageCount = 0;
 function showReport(report) {
   reportUrl = blobUrl(reportUrl, report.whole);
   $('report-download').href = reportUrl;
-  $('report-note').textContent = report.err ? placeDiagnostic(report.err).text : '';
+  $('report-note').textContent = report.err ? placeDiagnostic(report).text : '';
   pageCount = report.titles.length;
   $('page-select').replaceChildren(...report.titles.map((title, i) => make('option', { value: String(i + 1), textContent: title })));
   pageId += 1; // an older page answer is of the older design
@@ -516,15 +507,13 @@ function stopCheck(reason) {
   }
 }
 
+// The check's rows by column name; no cell holds a comma.
 function readCheck(csv) {
   const [header, ...lines] = csv.trimEnd().split('\n');
   const names = header.split(',');
   return lines.map((line) => {
-    // why, the last column, may hold commas only inside its own text: take it whole
     const cells = line.split(',');
-    const row = {};
-    names.forEach((name, i) => { row[name] = i === names.length - 1 ? cells.slice(i).join(',') : cells[i]; });
-    return row;
+    return Object.fromEntries(names.map((name, i) => [name, cells[i]]));
   });
 }
 
@@ -543,10 +532,10 @@ function onCheck({ data }) {
   const seconds = (performance.now() - checking.started) / 1000;
   checking = null;
   if (data.status !== 0) {
-    const text = data.err.split('\n')[0].replace(/^belrovin-plan: /, '');
-    const place = /^--simulate|replicates/.test(text) ? 'reps' : /^--seed|seed/.test(text) ? 'seed' : null;
-    if (place) showError(place, text);
-    setCheckState('failed', place ? 'The check did not run: see the marked setting.' : `The check did not run: ${text}`);
+    const { place, text } = placeDiagnostic(data);
+    const setting = place === 'reps' || place === 'seed';
+    if (setting) showError(place, text);
+    setCheckState('failed', setting ? 'The check did not run: see the marked setting.' : `The check did not run: ${text}`);
     return;
   }
   const rows = readCheck(data.out);
@@ -558,7 +547,7 @@ function onCheck({ data }) {
   const total = Number($('sim-progress').max);
   document.body.dataset.checkRate = String(total / seconds);
   setCheckState('done', `Done: ${total.toLocaleString('en')} replicates in ${seconds.toFixed(1)} s.`);
-  showChart(data.svg ? colourDiamonds(data.svg, rows) : current.svg, 'Diamonds: the simulated CVs, filled by verdict.');
+  showChart(data.svg ? colourDiamonds(data.svg) : current.svg, 'Diamonds: the simulated CVs, filled by verdict.');
   requestView();
 }
 

@@ -88,18 +88,25 @@ export function targetList(design) {
     .map((t) => `${t.name}=${design[t.key].trim()}`).join(',');
 }
 
-// Where a diagnostic of the programs belongs: a field of the line, a target
-// field, the data box, or 'general'; and its first line without the
-// program's name.
-export function placeDiagnostic(err) {
-  const text = err.split('\n')[0].replace(/^belrovin(-plan)?: /, '');
-  const item = text.match(/\bitem (\d+) (?:\([A-Z0-9]+\) )?of the parameter line/);
-  if (item && !/collected data/.test(text)) return { place: LINE[Number(item[1]) - 1].name, text };
-  if (/^NPER = /.test(text)) return { place: 'NPER', text };
-  const missing = text.match(/^the parameter line holds .*?; ([A-Z0-9]+)/);
-  if (missing) return { place: LINE.find((f) => f.name === missing[1])?.name ?? 'general', text };
-  if (/previously collected data/.test(text)) return { place: 'data', text };
-  const target = text.match(/\b(?:a|bad target|target) (N|PHI|YOUNG)\b/) ?? text.match(/\btarget.*?\b(N|PHI|YOUNG)\b/);
-  if (target) return { place: TARGETS.find((t) => t.name === target[1]).key, text };
-  return { place: 'general', text };
+// The settings of the simulation check by the option that takes them.
+const OPTION_FIELDS = { '--simulate': 'reps', '--seed': 'seed' };
+
+// Where the stop of a run belongs, by the item it concerns: a field of the
+// line, a target field, the data box, a setting of the check, or 'general'.
+function placeOfStop(stop) {
+  switch (stop?.kind) {
+    case 'line': return LINE[stop.index - 1]?.name ?? 'general';
+    case 'collected-periods': case 'adult-row': case 'adult-releases': case 'young-row': case 'young-releases':
+      return 'data';
+    case 'target': return TARGETS.find((t) => t.name === stop.name)?.key ?? 'general';
+    case 'option': return OPTION_FIELDS[stop.name] ?? 'general';
+    default: return 'general';
+  }
+}
+
+// A run's diagnostic: its place and its text, the stop's message, or where
+// no stop ended the run (its output failed), the first line of what the
+// program wrote.
+export function placeDiagnostic({ err, stop }) {
+  return { place: placeOfStop(stop), text: stop?.message ?? err.split('\n')[0] };
 }

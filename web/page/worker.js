@@ -19,21 +19,6 @@ function takeChart(path) {
   return svg;
 }
 
-// belrovin's output cut into the banner (help and prompt), the description,
-// and one piece per page title; the pieces join to the whole output.
-function reportPages(out) {
-  const prompt = out.match(/^.*MEAN:\n/m);
-  const start = prompt ? prompt.index + prompt[0].length : 0;
-  const cuts = [0, start];
-  const title = /^[01] {20}PROGRAM BELROVIN/gm;
-  title.lastIndex = start;
-  for (let m; (m = title.exec(out));) if (m.index > start) cuts.push(m.index);
-  cuts.push(out.length);
-  const pieces = [];
-  for (let i = 0; i + 1 < cuts.length; i++) pieces.push(out.slice(cuts[i], cuts[i + 1]));
-  return pieces;
-}
-
 // The table: rows of [N, P, estimate, period, value, min_MJ] as text, with
 // numbers beside them for sorting.
 let table = [];
@@ -77,21 +62,17 @@ function view({ filter, sort, limit }) {
   return { total: rows.length, rows: rows.slice(0, limit).map((row) => row.cells) };
 }
 
-// A page's name for the reader: the description, or the page's number and N.
-function pageTitle(text, index) {
-  if (index === 1) return 'Description';
-  const n = text.match(/N \(ADULT POPULATION SIZE\) \.+ *(\S+)/);
-  return `${index - 1}${n ? `: N = ${n[1].replace(/\.$/, '')}` : ''}`;
-}
+// A part's name for the reader: the description, or the page's number and N.
+const pageTitle = ({ N }, index) => (N === null ? 'Description' : `${index}: N = ${N}`);
 
-let pages = [];
+let pages = []; // the parts of the last report: the description, then the pages
 
 function answerDesign({ id, input, targets, view: wanted, page }) {
   const begun = performance.now();
   const csv = core.plan([], input);
   if (csv.status === 2) {
     table = [];
-    return { type: 'design', id, status: 2, err: csv.err };
+    return { type: 'design', id, status: 2, err: csv.err, stop: csv.stop };
   }
   table = readTable(csv.out);
   let target = { status: 0, out: '', err: '' };
@@ -105,14 +86,15 @@ function answerDesign({ id, input, targets, view: wanted, page }) {
     svg = takeChart('chart.svg');
   }
   const printed = core.report(input);
-  pages = reportPages(printed.out);
-  const shown = Math.max(1, Math.min(page, pages.length - 1));
+  pages = printed.parts;
+  const shown = Math.max(1, Math.min(page, pages.length));
   return {
-    type: 'design', id, status: csv.status, err: csv.err, svg, target,
+    type: 'design', id, status: csv.status, err: csv.err, stop: csv.stop, svg, target,
     csv: new Blob([csv.out], { type: 'text/csv' }),
     report: {
-      status: printed.status, err: printed.err, whole: new Blob(pages, { type: 'text/plain' }),
-      titles: pages.map(pageTitle).slice(1), shown, text: pages[shown] ?? '',
+      status: printed.status, err: printed.err, stop: printed.stop,
+      whole: new Blob([printed.out], { type: 'text/plain' }),
+      titles: pages.map(pageTitle), shown, text: pages[shown - 1]?.text ?? '',
     },
     grid: {
       N: distinct(0), P: distinct(1), estimate: distinct(2),
@@ -143,7 +125,7 @@ function simulate({ input, reps, seed }) {
 function answer(data) {
   if (data.type === 'design') return answerDesign(data);
   if (data.type === 'view') return { type: 'view', id: data.id, ...view(data) };
-  if (data.type === 'page') return { type: 'page', id: data.id, shown: data.page, text: pages[data.page] ?? '' };
+  if (data.type === 'page') return { type: 'page', id: data.id, shown: data.page, text: pages[data.page - 1]?.text ?? '' };
   return simulate(data);
 }
 

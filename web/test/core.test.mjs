@@ -28,13 +28,50 @@ for (const name of examples) {
   });
 }
 
-test('bad input gives the programs\' diagnostics and statuses', () => {
-  const report = core.report('10 1 .8 .5 .5 .5 1 500 1000 500 .3 .5 .1 0 1x\n');
-  assert.equal(report.status, 2);
-  assert.match(report.err, /^belrovin: bad value for item 15 of the parameter line/);
-  const plan = core.plan(['--simulate', '0'], '');
-  assert.equal(plan.status, 2);
-  assert.match(plan.err, /^belrovin-plan: --simulate takes the number of replicates/);
+// Stops of both programs: the diagnostic, its status, and the item it
+// concerns, which the page marks.
+const lineOf = (values = {}) => Object.entries({ NPER: '8', FI: '.8', PRPNY: '.3', PRT: '1', ...values })
+  .reduce((text, [name, value]) => text.replace(`{${name}}`, value), '{NPER} 1 {FI} .5 {PRPNY} .5 1 200 1000 400 .1 .7 .2 0 {PRT}\n');
+const stops = [
+  { program: 'belrovin', args: null, input: lineOf({ PRT: '1x' }), status: 2, kind: 'line', index: 15, message: /^bad value for item 15 of the parameter line/ },
+  { program: 'belrovin-plan', args: [], input: lineOf({ PRT: '1x' }), status: 2, kind: 'line', index: 15, message: /^bad value for item 15 of the parameter line/ },
+  { program: 'belrovin', args: null, input: lineOf({ NPER: '37' }), status: 2, kind: 'line', index: 1, message: /^NPER = 37 is above/ },
+  { program: 'belrovin', args: null, input: `${lineOf()}3\n12 5\n15\n30 x 40\n`, status: 2, kind: 'adult-releases', index: 0, message: /adult releases of the previously collected data/ },
+  { program: 'belrovin-plan', args: [], input: `${lineOf()}3\n12 x\n`, status: 2, kind: 'adult-row', index: 1, message: /adult row 1 of the previously collected data/ },
+  { program: 'belrovin-plan', args: [], input: `${lineOf()}37\n`, status: 2, kind: 'collected-periods', index: 0, message: /^37 periods of previously collected data/ },
+  { program: 'belrovin-plan', args: [], input: lineOf({ FI: '80' }), status: 2, kind: 'line', index: 3, message: /^FI, item 3 \(FI\) of the parameter line, is 80/ },
+  { program: 'belrovin-plan', args: ['--target=YOUNG=0.1'], input: lineOf({ PRPNY: '0' }), status: 2, kind: 'target', index: 1, name: 'YOUNG', message: /^a YOUNG target needs the two-age model/ },
+  { program: 'belrovin', args: null, input: '5 0 1 .5 1 1 1 100 100 100 .9 .9 .1 0 0\n', status: 1, kind: 'none', message: /^STOP \*\*\* col>rel \*\*$/ },
+  { program: 'belrovin-plan', args: ['--simulate', '0'], input: '', status: 2, kind: 'option', index: 3, name: '--simulate', message: /^--simulate takes the number of replicates/ },
+  { program: 'belrovin-plan', args: ['--simulate', '10', '--seed', 'x'], input: '', status: 2, kind: 'option', index: 4, name: '--seed', message: /^--seed takes a whole number/ },
+  { program: 'belrovin-plan', args: ['--simulate', '10'], input: file('examples/collected-data.txt'), status: 2, kind: 'option', index: 3, name: '--simulate', message: /^--simulate: previously collected data cannot be simulated/ },
+  { program: 'belrovin-plan', args: ['--target=PHI=0.1,N=abc'], input: lineOf(), status: 2, kind: 'target', index: 2, name: 'N', message: /^bad target N=abc/ },
+];
+
+for (const { program, args, input, status, message, ...item } of stops) {
+  test(`a stop of ${program} names its item: ${JSON.stringify(item)}`, () => {
+    const run = args ? core.plan(args, input) : core.report(input);
+    assert.equal(run.status, status, run.err);
+    assert.match(run.stop.message, message);
+    assert.ok(run.err.includes(`${run.stop.message}\n`), run.err);
+    assert.deepEqual(run.stop, { message: run.stop.message, index: 0, name: '', ...item });
+  });
+}
+
+test('a run that ends well has no stop', () => {
+  assert.equal(core.report(lineOf()).stop, null);
+  assert.equal(core.plan([], lineOf()).stop, null);
+});
+
+test('a report comes in parts: the description, then a page for each N', () => {
+  const report = core.report(file('examples/two-age-stable.txt'));
+  const expected = file('tests/reports/two-age-stable.out');
+  assert.deepEqual(report.parts.map((part) => part.N), [null, '200', '600', '1000']);
+  const parts = report.parts.map((part) => part.text).join('');
+  assert.equal(expected.slice(0, expected.length - parts.length) + parts, expected);
+  assert.match(expected.slice(0, expected.length - parts.length), /MEAN:\n$/);
+  assert.match(report.parts[0].text, /^ {60}BELROVIN\n/);
+  report.parts.slice(1).forEach((part, k) => assert.match(part.text, new RegExp(`^${k === 0 ? 0 : 1} {20}PROGRAM BELROVIN`)));
 });
 
 // Inputs that the core must read whole, as the console programs read them:

@@ -416,8 +416,19 @@ describe('the page', { skip: !existsSync(chromiumPath) && 'Debian\'s chromium (/
     // the default design's population can stay constant: verdicts, not "no population"
     assert.ok(lights.includes('ok') && !lights.includes('no population'), lights.join());
     assert.ok(await page.isVisible('#chart-legend'));
-    assert.match(await chartText(page), /class="simulated"[^>]*fill="#1e7b34"/);
     const check = await download(page, '#sim-download');
+    // each diamond filled by the verdict it carries, the check's for its block and estimate
+    const verdictOf = new Map(check.trimEnd().split('\n').slice(1).map((line) => line.split(','))
+      .filter((cells) => /^(mean|product)$/.test(cells[3])).map((cells) => [cells.slice(0, 3).join(), cells.at(-2)]));
+    const colours = { ok: '#1e7b34', caution: '#b86e00', poor: '#c0152f', unsure: '#5b4fb8', no_population: '#6b7178' };
+    const diamonds = [...(await chartText(page)).matchAll(/<polygon class="simulated"[^>]*>/g)].map(([tag]) => Object.fromEntries(
+      [...tag.matchAll(/ ([\w-]+)="([^"]*)"/g)].map(([, name, value]) => [name, value])));
+    assert.equal(diamonds.length, 45);
+    for (const d of diamonds) {
+      assert.equal(d['data-verdict'], verdictOf.get([d['data-n'], d['data-p'], d['data-estimate']].join()), JSON.stringify(d));
+      assert.equal(d.fill, colours[d['data-verdict']], JSON.stringify(d));
+    }
+    assert.ok(diamonds.some((d) => d.fill === colours.ok));
     const blocks = (await page.evaluate(() => document.getElementById('sim-progress').max)) / reps;
     assert.equal(blocks, 15);
     if (existsSync(native)) {
