@@ -3,7 +3,8 @@
 # legend in a cell of its own, the design in the title.
 
 plot.belrovin_design <- function(x, target = NULL, ...) {
-  keys <- c(adult_survival = "PHI", young_survival = "YOUNG", population_size = "N")
+  estimands <- .estimands()
+  keys <- stats::setNames(estimands$target, estimands$table)
   if (!is.null(target) &&
       (!is.numeric(target) || is.null(names(target)) || !all(names(target) %in% keys) ||
        !all(is.finite(target) & target > 0))) {
@@ -11,8 +12,7 @@ plot.belrovin_design <- function(x, target = NULL, ...) {
   }
   table <- cv_table(x)
   means <- table[table$period %in% c("mean", "product") & table$estimate != "expected_marked", ]
-  titles <- c(adult_survival = "Adult survival", young_survival = "Young survival",
-              population_size = "Population size")
+  titles <- stats::setNames(estimands$title, estimands$table)
   shown <- names(titles)[names(titles) %in% means$estimate]
   drawn <- is.finite(means$value) & means$value > 0 & is.finite(means$P)
   if (!any(drawn)) {
@@ -111,8 +111,8 @@ plot.belrovin_check <- function(x, periods = TRUE, ...) {
     stop("`periods` must be TRUE or FALSE", call. = FALSE)
   }
   rows <- if (periods) x else x[x$period %in% c("mean", "product"), ]
-  titles <- c(adult_survival = "Adult survival", young_survival = "Young survival",
-              population_size = "Population size")
+  estimands <- .estimands()
+  titles <- stats::setNames(estimands$title, estimands$table)
   shown <- names(titles)[names(titles) %in% rows$estimate]
   if (length(shown) == 0) stop("the check has no rows to plot", call. = FALSE)
   verdicts <- c("ok", "caution", "poor", "unsure", "no_population")

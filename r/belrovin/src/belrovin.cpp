@@ -315,20 +315,23 @@ Rcpp::List cvTable(SEXP design) {
 }
 
 // For each population size of the design, the first capture probability of
-// the scan 0.001, ..., 1 at which every named mean CV is at or below its
-// limit (NA where unnamed), with the mean CVs there; where none is, P = 1
-// and the CVs there (NA where that block fails the model check). N, P and
-// adults_caught are single-precision values; the scan polls for interrupts.
+// the scan 0.001, ..., 1 at which every mean CV named in `limits` (by its
+// key in a target list: N, PHI or YOUNG) is at or below its limit, with the
+// mean CVs there; where none is, P = 1 and the CVs there (NA where that
+// block fails the model check). N, P and adults_caught are single-precision
+// values; the scan polls for interrupts.
 // [[Rcpp::export(.target_scan)]]
 Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits) {
   const CheckedDesign d = checked(design);
-  if (limits.size() != static_cast<R_xlen_t>(kEstimands.size())) {
-    Rcpp::stop("one limit for each estimate, NA where none");
-  }
+  const SEXP keys = Rf_getAttrib(limits, R_NamesSymbol);
   Targets targets;
-  for (const Estimand e : kEstimands) {
-    targets.named[indexOf(e)] = !Rcpp::NumericVector::is_na(limits[indexOf(e)]);
-    targets.limit[indexOf(e)] = limits[indexOf(e)];
+  for (R_xlen_t k = 0; k < limits.size(); ++k) {
+    const std::string_view key = Rf_isNull(keys) ? "" : CHAR(STRING_ELT(keys, k));
+    const auto e = std::find_if(kEstimands.begin(), kEstimands.end(),
+                                [&](Estimand x) { return namesOf(x).target == key; });
+    if (e == kEstimands.end()) Rcpp::stop("each limit must be named N, PHI or YOUNG");
+    targets.named[indexOf(*e)] = true;
+    targets.limit[indexOf(*e)] = limits[k];
   }
   std::vector<double> N, P, caught;
   std::vector<int> reached;
@@ -354,6 +357,20 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits) {
     if (targets.named[indexOf(e)]) columns.push_back(cv[indexOf(e)], std::string(namesOf(e).table));
   }
   return columns;
+}
+
+// The estimands' names: in the tables, in a target list and as titles, in
+// the order of the tables.
+// [[Rcpp::export(.estimands)]]
+Rcpp::List estimands() {
+  Rcpp::CharacterVector table, target, title;
+  for (const Estimand e : kEstimands) {
+    table.push_back(std::string(namesOf(e).table));
+    target.push_back(std::string(namesOf(e).target));
+    title.push_back(std::string(namesOf(e).title));
+  }
+  return Rcpp::List::create(Rcpp::Named("table") = table, Rcpp::Named("target") = target,
+                            Rcpp::Named("title") = title);
 }
 
 // A design from the text that belrovin reads: the parameter line and any
