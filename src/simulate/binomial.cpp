@@ -13,26 +13,26 @@ constexpr double kInversionLimit = 30;
 // number, stepping through the probabilities by their ratio. The search
 // starts afresh past ten standard deviations, where no probability is left
 // that a double can show.
-std::int64_t inversion(Random& random, std::int64_t n, double p) {
-  const double q = 1 - p;
-  const double qn = std::exp(static_cast<double>(n) * std::log(q));
-  const double np = static_cast<double>(n) * p;
-  const double bound = std::min(static_cast<double>(n), np + 10 * std::sqrt(np * q + 1));
-  std::int64_t X = 0;
+std::int64_t inversion(Random& random, std::int64_t n, double p, double q, double log_q) {
+  const auto nd = static_cast<double>(n);
+  const double qn = std::exp(nd * log_q);
+  const double np = nd * p;
+  const double bound = std::min(nd, np + 10 * std::sqrt(np * q + 1));
+  double X = 0;  // a whole number, exact in a double
   double px = qn;
   double U = random.uniform();
   while (U > px) {
-    ++X;
-    if (static_cast<double>(X) > bound) {
+    X += 1;
+    if (X > bound) {
       X = 0;
       px = qn;
       U = random.uniform();
     } else {
       U = U - px;
-      px = (static_cast<double>(n - X + 1) * p * px) / (static_cast<double>(X) * q);
+      px = ((nd - X + 1) * p * px) / (X * q);
     }
   }
-  return X;
+  return static_cast<std::int64_t>(X);
 }
 
 // Stirling's series for the logarithm of a factorial, from the term in 1/x
@@ -46,9 +46,8 @@ double stirlingTail(double x) {
 // exponential tails cover the distribution; a point under the cover is
 // accepted by a squeeze or, near the boundary, by the exact ratio of
 // probabilities to the mode's.
-std::int64_t rejection(Random& random, std::int64_t n, double p) {
+std::int64_t rejection(Random& random, std::int64_t n, double p, double q, double s) {
   const auto nd = static_cast<double>(n);
-  const double q = 1 - p;
   const double fm = nd * p + p;
   const auto m = static_cast<std::int64_t>(std::floor(fm));
   const auto md = static_cast<double>(m);
@@ -96,7 +95,6 @@ std::int64_t rejection(Random& random, std::int64_t n, double p) {
     const auto kd = static_cast<double>(k);
     if (k <= 20 || kd >= npq / 2 - 1) {
       // f(y) / f(m) by the recurrence of successive probabilities.
-      const double s = p / q;
       const double as = s * (nd + 1);
       double F = 1;
       for (std::int64_t i = m + 1; i <= y; ++i) F = F * (as / static_cast<double>(i) - s);
@@ -133,13 +131,20 @@ double logRatioToMode(std::int64_t n, double p, std::int64_t m, std::int64_t y) 
          stirlingTail(x1) - stirlingTail(w);
 }
 
-std::int64_t drawBinomial(Random& random, std::int64_t n, double p) {
-  if (n <= 0 || p <= 0) return 0;
-  if (p >= 1) return n;
-  // Drawn for the smaller of p and 1 - p, and turned back.
-  const bool flip = p > 0.5;
-  const double r = flip ? 1 - p : p;
-  const std::int64_t x = static_cast<double>(n) * r < kInversionLimit ? inversion(random, n, r)
-                                                                      : rejection(random, n, r);
-  return flip ? n - x : x;
+Binomial::Binomial(double p) {
+  if (!(p > 0)) return;
+  flip_ = p > 0.5;
+  r_ = flip_ ? (p < 1 ? 1 - p : 0) : p;
+  q_ = 1 - r_;
+  log_q_ = std::log(q_);
+  s_ = r_ / q_;
+}
+
+std::int64_t Binomial::draw(Random& random, std::int64_t n) const {
+  if (n <= 0) return 0;
+  if (r_ == 0) return flip_ ? n : 0;
+  const std::int64_t x = static_cast<double>(n) * r_ < kInversionLimit
+                             ? inversion(random, n, r_, q_, log_q_)
+                             : rejection(random, n, r_, q_, s_);
+  return flip_ ? n - x : x;
 }

@@ -9,8 +9,24 @@
 
 #include "simulate/random.h"
 
-// A draw from Binomial(n, p) for n >= 0 and 0 <= p <= 1.
-std::int64_t drawBinomial(Random& random, std::int64_t n, double p);
+// Draws from Binomial(n, p) for one p and any n, with what depends on p
+// alone worked out once.
+class Binomial {
+ public:
+  Binomial() = default;  // p = 0
+  // For 0 <= p <= 1; p below 0 (or not a number) is taken as 0, above 1 as 1.
+  explicit Binomial(double p);
+
+  // A draw for n >= 0; 0 for n below 0.
+  std::int64_t draw(Random& random, std::int64_t n) const;
+
+ private:
+  bool flip_ = false;  // drawn for 1 - p and turned back
+  double r_ = 0;       // the smaller of p and 1 - p
+  double q_ = 1;       // 1 - r
+  double log_q_ = 0;   // log(q)
+  double s_ = 0;       // r / q
+};
 
 // log(f(y) / f(m)) for the probabilities f of Binomial(n, p), by Stirling's
 // series to the term in 1/x^9: the rejection method's final test, where m

@@ -24,6 +24,38 @@ std::int64_t roundRandomly(Random& random, double x) {
   return fraction > 0 && random.uniform() < fraction ? n + 1 : n;
 }
 
+// The animals of a release not seen since, surviving the first interval
+// with `first` and the later with FI, and if alive seen with PS: for d = 1
+// .. NPER - 1, the chance that one not seen before period i + d is first
+// seen there. Those not seen are partly alive, partly dead.
+std::array<Binomial, kMaxPeriods> firstSeen(double first, double FI, double PS, std::int32_t NPER) {
+  std::array<Binomial, kMaxPeriods> first_seen;
+  double alive = 1, dead = 0;  // shares of the release not yet seen
+  for (std::int32_t d = 1; d < NPER; ++d) {
+    const double survival = d == 1 ? first : FI;
+    const double unseen = alive + dead;
+    first_seen[d] = Binomial(unseen > 0 ? alive * survival * PS / unseen : 0);
+    dead += alive * (1 - survival);
+    alive *= survival * (1 - PS);
+  }
+  return first_seen;
+}
+
+// The row of a release of `released` animals in period i: those first seen
+// in each period j > i, drawn from those not yet seen, into `row` and added
+// to `seen`.
+void drawRow(const std::array<Binomial, kMaxPeriods>& first_seen, std::int64_t released,
+             std::int32_t i, std::int32_t NPER, Random& random, PeriodVector& row,
+             std::array<std::int64_t, kMaxPeriods + 1>& seen) {
+  std::int64_t left = released;
+  for (std::int32_t j = i + 1; j <= NPER; ++j) {
+    const std::int64_t x = first_seen[static_cast<std::size_t>(j - i)].draw(random, left);
+    row[j] = static_cast<double>(x);
+    seen[j] += x;
+    left -= x;
+  }
+}
+
 }  // namespace
 
 std::string studyProblem(const Design& design, float N, float P) {
@@ -76,6 +108,13 @@ Study planStudy(const Design& design, float N, float P) {
     s.negative_recruitment = s.negative_recruitment || B < -kRecruitSlack * s.N;
     s.B[t] = B > 0 ? B : 0;
   }
+  s.survive_FI = Binomial(s.FI);
+  s.survive_FY = Binomial(s.FY);
+  s.seen_PS = Binomial(s.PS);
+  s.caught_P = Binomial(s.P);
+  s.caught_PY = Binomial(s.PY);
+  s.first_seen_adult = firstSeen(s.FI, s.FI, s.PS, s.NPER);
+  s.first_seen_young = firstSeen(s.FY, s.FI, s.PS, s.NPER);
   return s;
 }
 
@@ -83,45 +122,30 @@ void drawStudy(const Study& s, Random& random, BlockData& data) {
   PeriodArray &MA = data.MA, &MY = data.MY;
   PeriodVector &RA = data.RA, &RY = data.RY, &RRA = data.RRA, &RRY = data.RRY, &MJ = data.MJ,
                &NSAMP = data.NSAMP, &PSAMP = data.PSAMP;
-  // Marked animals alive and not seen since their release in period i.
-  std::array<std::int64_t, kMaxPeriods + 1> adults{}, young{};
+  std::array<std::int64_t, kMaxPeriods + 1> seen{};  // marked animals seen in period t
   std::int64_t unmarked = roundRandomly(random, s.N);
   std::int64_t unmarked_young = 0;  // of the period before
   for (std::int32_t t = 1; t <= s.NPER; ++t) {
     if (t > 1) {
-      for (std::int32_t i = 1; i < t; ++i) {
-        adults[i] = drawBinomial(random, adults[i], s.FI);
-        young[i] = drawBinomial(random, young[i], i == t - 1 ? s.FY : s.FI);
-      }
-      unmarked = drawBinomial(random, unmarked, s.FI) + drawBinomial(random, unmarked_young, s.FY) +
+      unmarked = s.survive_FI.draw(random, unmarked) + s.survive_FY.draw(random, unmarked_young) +
                  roundRandomly(random, s.B[t]);
     }
-    std::int64_t seen = 0;
-    for (std::int32_t i = 1; i < t; ++i) {
-      const std::int64_t adults_seen = drawBinomial(random, adults[i], s.PS);
-      const std::int64_t young_seen = drawBinomial(random, young[i], s.PS);
-      adults[i] -= adults_seen;
-      young[i] -= young_seen;
-      MA[i][t] = static_cast<double>(adults_seen);
-      MY[i][t] = static_cast<double>(young_seen);
-      seen += adults_seen + young_seen;
-    }
-    const std::int64_t counted = s.ALLCAP ? 0 : drawBinomial(random, unmarked, s.PS);
+    const std::int64_t counted = s.ALLCAP ? 0 : s.seen_PS.draw(random, unmarked);
     std::int64_t marked_adults = 0, marked_young = 0;
     unmarked_young = 0;
     if (s.capture[t]) {
-      marked_adults = drawBinomial(random, unmarked, s.P);
+      marked_adults = s.caught_P.draw(random, unmarked);
       unmarked -= marked_adults;
       const std::int64_t young_present = roundRandomly(random, s.NY);
-      marked_young = drawBinomial(random, young_present, s.PY);
+      marked_young = s.caught_PY.draw(random, young_present);
       unmarked_young = young_present - marked_young;
     }
-    NSAMP[t] = static_cast<double>(seen + (s.ALLCAP ? marked_adults : counted));
+    NSAMP[t] = static_cast<double>(seen[t] + (s.ALLCAP ? marked_adults : counted));
     PSAMP[t] = 1;
-    RA[t] = static_cast<double>(seen + marked_adults);
+    RA[t] = static_cast<double>(seen[t] + marked_adults);
     RY[t] = static_cast<double>(marked_young);
-    adults[t] = seen + marked_adults;
-    young[t] = marked_young;
+    drawRow(s.first_seen_adult, seen[t] + marked_adults, t, s.NPER, random, MA[t], seen);
+    drawRow(s.first_seen_young, marked_young, t, s.NPER, random, MY[t], seen);
   }
   // Row and column totals, the rows and columns in increasing order.
   for (std::int32_t i = 1; i <= s.NPER; ++i) {

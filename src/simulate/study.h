@@ -4,19 +4,22 @@
 // Whole animals, from the design's numbers by randomised rounding (the
 // whole part, and one more with the chance of the fraction), so that every
 // count has the design's number as its mean: N adults at the start, NY = N
-// * PRPNY young present at each capture period. In each period t: (t > 1)
-// survival, each marked animal not yet seen since its release with FI (FY
-// in the interval right after its release as young), each unmarked adult
-// with FI, each unmarked young of t - 1 with FY into an unmarked adult, and
-// B(t) = N - FI * N - FY * (young present at t - 1) unmarked recruits, so
-// that the adults number N on average in every period; sighting, each
-// marked animal alive with PS (P in the all-capture design), counted in
-// MA(i, t) or MY(i, t) by its release; in the capture-resighting design
-// each unmarked adult counted with PS too; capture, in capture periods, of
-// each unmarked adult with P and each young with PY = PRPPC * P; releases,
-// RA(t) the marked seen and the adults newly marked, RY(t) the young newly
-// marked. The adults sampled, n(t), are the marked seen and the unmarked
-// counted (or, in the all-capture design, caught).
+// * PRPNY young present at each capture period. The unmarked, in each
+// period t: (t > 1) survival, each unmarked adult with FI, each unmarked
+// young of t - 1 with FY into an unmarked adult, and B(t) = N - FI * N - FY
+// * (young present at t - 1) unmarked recruits, so that the adults number N
+// on average in every period; in the capture-resighting design each
+// unmarked adult counted with PS; capture, in capture periods, of each
+// unmarked adult with P and each young with PY = PRPPC * P. Releases: RA(t)
+// the marked seen in t and the adults newly marked, RY(t) the young newly
+// marked. The animals of a release in period i, each of which survives each
+// later interval with FI (FY in the first after a release of young) and, if
+// alive, is seen with PS (P in the all-capture design), are first seen in
+// period j > i or never: their row MA(i, j) or MY(i, j) is one multinomial
+// draw, made as a binomial draw per period from the animals not yet seen. An
+// animal seen is released again in the row of its period. The adults
+// sampled, n(t), are the marked seen and the unmarked counted (or, in the
+// all-capture design, caught).
 #pragma once
 
 #include <array>
@@ -25,6 +28,7 @@
 
 #include "model/block_data.h"
 #include "model/design.h"
+#include "simulate/binomial.h"
 #include "simulate/random.h"
 
 // What every replicate of a block shares.
@@ -36,6 +40,11 @@ struct Study {
   std::array<bool, kMaxPeriods + 1> capture{};  // capture periods
   std::array<double, kMaxPeriods + 1> B{};      // recruits joining at t >= 2, on average
   bool negative_recruitment = false;            // some B(t) below 0, taken as 0
+  // The draws of survival, sighting and capture.
+  Binomial survive_FI, survive_FY, seen_PS, caught_P, caught_PY;
+  // An animal of a release of adults (young) in period i not seen since:
+  // the chance that it is first seen in period i + d, d = 1 .. NPER - 1.
+  std::array<Binomial, kMaxPeriods> first_seen_adult, first_seen_young;
 };
 
 // What keeps `design` from being simulated at N and P, in words; empty when

@@ -77,7 +77,7 @@ TEST(Binomial, FrequenciesFollowTheExactProbabilities) {
     Random random(7, static_cast<float>(c.n), 1);
     std::vector<double> count(static_cast<std::size_t>(c.n) + 1);
     for (int d = 0; d < kDraws; ++d) {
-      const std::int64_t x = drawBinomial(random, c.n, c.p);
+      const std::int64_t x = Binomial(c.p).draw(random, c.n);
       ASSERT_GE(x, 0);
       ASSERT_LE(x, c.n);
       count[static_cast<std::size_t>(x)] += 1;
@@ -99,13 +99,20 @@ TEST(Binomial, FrequenciesFollowTheExactProbabilities) {
   }
 }
 
+// No animal for p of 0 or less (or not a number), every animal for p of 1
+// or more, none of none.
 TEST(Binomial, EdgesAreExact) {
   Random random(1, 1, 1);
   for (std::int64_t n : {0, 1, 17, 1000000}) {
-    EXPECT_EQ(drawBinomial(random, n, 0), 0);
-    EXPECT_EQ(drawBinomial(random, n, 1), n);
+    EXPECT_EQ(Binomial().draw(random, n), 0);
+    EXPECT_EQ(Binomial(0).draw(random, n), 0);
+    EXPECT_EQ(Binomial(-0.25).draw(random, n), 0);
+    EXPECT_EQ(Binomial(std::nan("")).draw(random, n), 0);
+    EXPECT_EQ(Binomial(1).draw(random, n), n);
+    EXPECT_EQ(Binomial(1.5).draw(random, n), n);
   }
-  EXPECT_EQ(drawBinomial(random, 0, 0.5), 0);
+  EXPECT_EQ(Binomial(0.5).draw(random, 0), 0);
+  EXPECT_EQ(Binomial(0.5).draw(random, -3), 0);
 }
 
 // The same stream gives the same draws: the numbers depend on the seed, the
@@ -114,9 +121,9 @@ TEST(Binomial, SameStreamSameDraws) {
   Random a(42, 100, 9), b(42, 100, 9), other(42, 100, 10);
   bool differs = false;
   for (int d = 0; d < 100; ++d) {
-    const std::int64_t x = drawBinomial(a, 1000, 0.37);
-    EXPECT_EQ(x, drawBinomial(b, 1000, 0.37));
-    differs = differs || x != drawBinomial(other, 1000, 0.37);
+    const std::int64_t x = Binomial(0.37).draw(a, 1000);
+    EXPECT_EQ(x, Binomial(0.37).draw(b, 1000));
+    differs = differs || x != Binomial(0.37).draw(other, 1000);
   }
   EXPECT_TRUE(differs);
 }
@@ -144,6 +151,6 @@ TEST(Binomial, KnownAnswers) {
   };
   Random random(20261213, 500, 7);  // one stream through all the cases
   for (const Case& c : cases) {
-    for (const std::int64_t x : c.draws) EXPECT_EQ(drawBinomial(random, c.n, c.p), x) << c.n;
+    for (const std::int64_t x : c.draws) EXPECT_EQ(Binomial(c.p).draw(random, c.n), x) << c.n;
   }
 }

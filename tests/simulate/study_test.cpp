@@ -149,11 +149,11 @@ TEST(SimulatedStudy, KnownReplicate) {
     std::vector<std::pair<double, double>> M;  // (MA, MY) for j = i + 1 .. NPER
   };
   const Period expected[] = {
-      {24, 10, 0, 50, {{9, 1}, {4, 1}, {0, 0}, {1, 0}}},
-      {28, 8, 10, 49, {{10, 2}, {5, 0}, {2, 0}}},
-      {30, 9, 17, 54, {{11, 3}, {4, 1}}},
-      {37, 5, 19, 55, {{15, 0}}},
-      {42, 6, 23, 49, {}},
+      {24, 10, 0, 50, {{7, 2}, {4, 0}, {1, 0}, {0, 0}}},
+      {31, 8, 9, 50, {{12, 1}, {5, 1}, {2, 0}}},
+      {29, 6, 17, 48, {{11, 2}, {4, 1}}},
+      {32, 4, 20, 42, {{11, 1}}},
+      {41, 9, 19, 46, {}},
   };
   for (std::int32_t i = 1; i <= 5; ++i) {
     const Period& e = expected[i - 1];
@@ -165,6 +165,61 @@ TEST(SimulatedStudy, KnownReplicate) {
     for (std::int32_t j = i + 1; j <= 5; ++j) {
       EXPECT_EQ(data->MA[i][j], e.M[static_cast<std::size_t>(j - i - 1)].first) << j;
       EXPECT_EQ(data->MY[i][j], e.M[static_cast<std::size_t>(j - i - 1)].second) << j;
+    }
+  }
+}
+
+// A release's row is one multinomial draw beyond its mean: with every animal
+// caught in period 1 (P = 1, whole N and N * PRPNY), RA(1) = N and RY(1) =
+// N * PRPNY, and each cell of MA(1, j), MY(1, j) and the animals never seen
+// has the variance n pi (1 - pi) of its chance pi, within 5 Monte Carlo
+// standard errors: S PS in period 2 and S (1 - PS) (FI (1 - PS))^(j - 3) FI
+// PS in j > 2, S the first interval's survival (FI, or FY for the young).
+TEST(SimulatedStudy, ReleaseRowsAreMultinomial) {
+  const TestDesign d{6, 1, 0.8, 0.5, 0.5, 0.6, 1, 200};
+  const auto design = designOf(d);
+  ASSERT_EQ(studyProblem(*design, d.N, 1), "");
+  const Study study = planStudy(*design, d.N, 1);
+  constexpr int kReps = 20000;
+  constexpr std::int32_t kCells = 6;  // j = 2 .. 6, and never seen
+  struct Row {
+    double n, first_survival;
+    std::vector<std::vector<double>> cells = std::vector<std::vector<double>>(kCells);
+  };
+  Row rows[] = {{200, 0.8}, {100, 0.6}};
+  const auto data = std::make_unique<BlockData>();
+  for (int r = 0; r < kReps; ++r) {
+    Random random(11, d.N, static_cast<std::uint64_t>(r));
+    drawStudy(study, random, *data);
+    ASSERT_EQ(data->RA[1], rows[0].n);
+    ASSERT_EQ(data->RY[1], rows[1].n);
+    for (std::int32_t j = 2; j <= 6; ++j) {
+      rows[0].cells[static_cast<std::size_t>(j - 2)].push_back(data->MA[1][j]);
+      rows[1].cells[static_cast<std::size_t>(j - 2)].push_back(data->MY[1][j]);
+    }
+    rows[0].cells[kCells - 1].push_back(rows[0].n - data->RRA[1]);
+    rows[1].cells[kCells - 1].push_back(rows[1].n - data->RRY[1]);
+  }
+  for (const Row& row : rows) {
+    double left = 1;  // the chance of never being seen
+    for (std::int32_t c = 0; c < kCells; ++c) {
+      SCOPED_TRACE(::testing::Message() << "release of " << row.n << ", cell " << c);
+      double pi = left;
+      if (c < kCells - 1) {
+        const double S = row.first_survival;
+        pi = c == 0 ? S * 0.5 : S * 0.5 * std::pow(0.8 * 0.5, c - 1) * 0.8 * 0.5;
+        left -= pi;
+      }
+      const std::vector<double>& x = row.cells[static_cast<std::size_t>(c)];
+      double mean = 0;
+      for (const double v : x) mean += v / kReps;
+      double m2 = 0, m4 = 0;
+      for (const double v : x) {
+        m2 += (v - mean) * (v - mean) / kReps;
+        m4 += std::pow(v - mean, 4) / kReps;
+      }
+      const double error = std::sqrt((m4 - m2 * m2) / kReps);
+      EXPECT_NEAR(m2, row.n * pi * (1 - pi), 5 * error) << "mean " << mean;
     }
   }
 }
