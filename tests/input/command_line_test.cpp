@@ -33,7 +33,10 @@ std::string shown(const std::variant<CommandLine, Stop>& parsed) {
                      : line.action == CommandLine::Action::Version ? "version"
                                                                    : "run";
   for (const GivenOption& o : line.options) {
-    text += " " + std::to_string(o.id) + "=" + o.value;
+    text += ' ';
+    text += std::to_string(o.id);
+    text += '=';
+    text += o.value;
   }
   return text + " file=" + line.file;
 }
