@@ -1,6 +1,7 @@
 // Values outside their meaning: refused by belrovin-plan in every mode, and
 // the P above 1 that the grid rule's step beyond P2 alone makes, left out.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,7 +12,8 @@
 
 namespace {
 
-const std::string kChart = testing::TempDir() + "meaning.svg";
+// One chart file a process: ctest runs the tests of this file side by side.
+const std::string kChart = testing::TempDir() + "meaning-" + std::to_string(getpid()) + ".svg";
 
 // The modes of belrovin-plan: the table, the target scan, the chart and the
 // simulation check.
