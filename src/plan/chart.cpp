@@ -23,6 +23,7 @@ constexpr double kLegendGap = 34;
 constexpr double kLegendRow = 19;
 constexpr double kLegendWidth = 130;
 constexpr double kDiamond = 4.5;  // from the centre of a simulated marker to a corner
+constexpr double kAnswer = 4;     // from the centre of an answer's square to a side
 // Factor between a target and the nearest end of its axis, at least.
 constexpr double kTargetRoom = 1.25;
 // The CVs a chart shows; a NaN, zero, negative or more extreme value is not shown.
@@ -121,6 +122,20 @@ bool onLine(const ChartLine& line, const SimulatedPoint& point) { return point.N
 bool drawn(const ChartData& chart, const SimulatedPoint& point) {
   return std::any_of(chart.lines.begin(), chart.lines.end(),
                      [&](const ChartLine& line) { return onLine(line, point); });
+}
+
+bool onLine(const ChartLine& line, const ChartAnswer& answer) { return answer.N == line.N; }
+
+bool drawn(const ChartData& chart, const ChartAnswer& answer) {
+  return std::any_of(chart.lines.begin(), chart.lines.end(),
+                     [&](const ChartLine& line) { return onLine(line, answer); });
+}
+
+// Whether the chart draws an answer of the kind (analytic or simulated).
+bool anyAnswer(const ChartData& chart, bool simulated) {
+  return std::any_of(chart.answers.begin(), chart.answers.end(), [&](const ChartAnswer& a) {
+    return a.simulated == simulated && drawn(chart, a);
+  });
 }
 
 bool anySimulated(const ChartData& chart) {
@@ -241,6 +256,42 @@ void drawAxes(Svg& svg, const Frame& f, const Axis& x_axis, const Axis& y_axis,
   svg.raw("</text>\n");
 }
 
+// An answer's marker centred on (x, y): a triangle (analytic) or a square
+// (in simulation), filled in its line's colour, with its N, P and kind.
+void answerMarker(Svg& svg, bool simulated, double x, double y) {
+  svg.raw(" points=\"");
+  if (simulated) {
+    svg.point(x - kAnswer, y - kAnswer);
+    svg.raw(" ");
+    svg.point(x + kAnswer, y - kAnswer);
+    svg.raw(" ");
+    svg.point(x + kAnswer, y + kAnswer);
+    svg.raw(" ");
+    svg.point(x - kAnswer, y + kAnswer);
+  } else {
+    svg.point(x, y - 1.3 * kAnswer);
+    svg.raw(" ");
+    svg.point(x + 1.3 * kAnswer, y + kAnswer);
+    svg.raw(" ");
+    svg.point(x - 1.3 * kAnswer, y + kAnswer);
+  }
+  svg.raw("\"/>\n");
+}
+
+void drawAnswer(Svg& svg, const ChartAnswer& a, std::string_view colour, double x, double y) {
+  const std::string_view kind = a.simulated ? "simulated" : "analytic";
+  svg.raw("<polygon class=\"answer\" data-n=\"");
+  svg.raw(csvText(a.N));
+  svg.raw("\" data-p=\"");
+  svg.raw(csvText(a.P));
+  svg.raw("\" data-kind=\"");
+  svg.raw(kind);
+  svg.raw("\" stroke=\"#000000\" fill=\"");
+  svg.raw(colour);
+  svg.raw("\"");
+  answerMarker(svg, a.simulated, x, y);
+}
+
 void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame& f,
                const Axis& x_axis) {
   const Estimand e = chart.panels[panel];
@@ -260,6 +311,9 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
     for (std::size_t p = 0; p < chart.P.size(); ++p) take(chart.P[p], line.cv[p][k]);
     for (const SimulatedPoint& s : chart.simulated) {
       if (onLine(line, s) && s.estimand == e) take(s.P, s.cv);
+    }
+    for (const ChartAnswer& a : chart.answers) {
+      if (onLine(line, a)) take(a.P, a.cv[k]);
     }
   }
   if (target) {  // with room on both sides, so that the line clears the frame
@@ -346,6 +400,12 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
       svg.point(x - kDiamond, y);
       svg.raw("\"/>\n");
     }
+    for (const ChartAnswer& a : chart.answers) {
+      if (onLine(line, a) && plottable(a.P, a.cv[k])) {
+        drawAnswer(svg, a, kColors[n % std::size(kColors)], f.x(x_axis, static_cast<double>(a.P)),
+                   f.y(y_axis, a.cv[k]));
+      }
+    }
   }
   if (target) {
     const double limit = chart.targets->limit[k];
@@ -372,6 +432,9 @@ std::string renderChart(const ChartData& chart) {
   for (const SimulatedPoint& s : chart.simulated) {
     if (drawn(chart, s)) reach(s.P);
   }
+  for (const ChartAnswer& a : chart.answers) {
+    if (drawn(chart, a)) reach(a.P);
+  }
   const Axis x_axis = p_low <= p_high ? linearAxis(p_low, p_high) : linearAxis(0, 1);
 
   const std::size_t panels = chart.panels.size();
@@ -381,7 +444,10 @@ std::string renderChart(const ChartData& chart) {
   const bool target_shown =
       chart.targets && std::any_of(chart.panels.begin(), chart.panels.end(),
                                    [&](Estimand e) { return chart.targets->named[indexOf(e)]; });
-  const double legend_rows = static_cast<double>(chart.lines.size() + (target_shown ? 1 : 0));
+  const bool analytic_shown = anyAnswer(chart, false), simulated_shown = anyAnswer(chart, true);
+  const double legend_rows =
+      static_cast<double>(chart.lines.size() + (target_shown ? 1 : 0) + (analytic_shown ? 1 : 0) +
+                          (simulated_shown ? 1 : 0));
   const double width = legend_left + kLegendWidth;
   const double height =
       std::max(kPlotTop + kPlotHeight + kBelowPlot, kPlotTop + 26 + legend_rows * kLegendRow) +
@@ -433,6 +499,14 @@ std::string renderChart(const ChartData& chart) {
     svg.line(legend_left, y - 4, legend_left + 26, y - 4,
              "stroke=\"#000000\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
     svg.text(legend_left + 34, y, "font-size=\"12\"", "target");
+    y += kLegendRow;
+  }
+  for (const bool simulated : {false, true}) {
+    if (!(simulated ? simulated_shown : analytic_shown)) continue;
+    svg.raw("<polygon stroke=\"#000000\" fill=\"#888888\"");
+    answerMarker(svg, simulated, legend_left + 13, y - 4);
+    svg.text(legend_left + 34, y, "font-size=\"12\"", simulated ? "simulated P" : "analytic P");
+    y += kLegendRow;
   }
   svg.raw("</g>\n</svg>\n");
   return svg.take();

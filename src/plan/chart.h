@@ -25,6 +25,14 @@ struct SimulatedPoint {
   std::string_view verdict;  // ok, caution, poor, unsure or no_population
 };
 
+// An answer to the target question: for N, the P that meets the targets by
+// the analytic CVs or in simulation, and the analytic mean CVs there.
+struct ChartAnswer {
+  float N = 0, P = 0;
+  PerEstimand<double> cv{};
+  bool simulated = false;
+};
+
 struct ChartData {
   std::string subtitle;          // the design, in one line
   std::vector<Estimand> panels;  // left to right
@@ -33,6 +41,9 @@ struct ChartData {
   // Drawn, in this order, with the line of their N and at their own P (the
   // axis reaches it); one for each N, P and estimand.
   std::vector<SimulatedPoint> simulated;
+  // Drawn on the line of their N, at their own P (the axis reaches it): a
+  // triangle for an analytic answer, a square for one in simulation.
+  std::vector<ChartAnswer> answers;
   std::optional<Targets> targets;  // a dashed line in each named panel
   bool adult_product = false;      // MEAN = 1: adult survival's CV is that of the product
 };

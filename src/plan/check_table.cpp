@@ -99,17 +99,13 @@ std::string verdictReasons(const CheckRow& row) {
   return text;
 }
 
-void appendCheckHeader(OutputBuffer& out, const Targets* targets) {
+void appendCheckHeader(OutputBuffer& out) {
   for (const std::string_view column : kCheckRowColumns) {
     out.append(column);
     out.push_back(',');
   }
   for (const CheckMeasure& measure : kCheckMeasures) {
     out.append(measure.column);
-    out.push_back(',');
-  }
-  if (targets) {
-    out.append(kTargetMetColumn);
     out.push_back(',');
   }
   out.append(kVerdictColumn);
@@ -119,7 +115,7 @@ void appendCheckHeader(OutputBuffer& out, const Targets* targets) {
 }
 
 void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
-                     std::span<const CheckRow> rows, const Targets* targets) {
+                     std::span<const CheckRow> rows) {
   const CsvText N_text = csvText(N), P_text = csvText(P);
   for (const CheckRow& row : rows) {
     out.append(N_text);
@@ -132,13 +128,6 @@ void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
     for (const CheckMeasure& measure : kCheckMeasures) {
       out.push_back(',');
       out.append(csvText(row.*measure.value));
-    }
-    if (targets) {
-      const std::size_t e = indexOf(row.cell.estimand);
-      out.push_back(',');
-      out.append(row.cell.period == 0 && targets->named[e]
-                     ? targetMetName(targetMet(row, targets->limit[e]))
-                     : "NA");
     }
     out.push_back(',');
     out.append(verdictName(row.verdict));

@@ -18,8 +18,8 @@ struct CheckMeasure {
 };
 
 // The columns, in order: the block's and the row's (kCheckRowColumns), a
-// column for each of kCheckMeasures, then target_met (with targets alone),
-// verdict and why.
+// column for each of kCheckMeasures, then verdict and why. The target
+// table takes target_met, verdict and why.
 inline constexpr std::string_view kCheckRowColumns[] = {"N", "P", "estimate", "period"};
 inline constexpr CheckMeasure kCheckMeasures[] = {{"analytic_cv", &CheckRow::analytic_cv},
                                                   {"simulated_cv", &CheckRow::simulated_cv},
@@ -45,13 +45,9 @@ std::string_view targetMetName(TargetMet met);
 // words and numbers hold no comma.
 std::string verdictReasons(const CheckRow& row);
 
-// `targets`: those of --target, or none.
-void appendCheckHeader(OutputBuffer& out, const Targets* targets);
+void appendCheckHeader(OutputBuffer& out);
 
 // The rows of one block, as CSV: numbers and periods as the tidy table
-// writes them, NA where a measure does not exist. With targets, target_met
-// says whether the simulated CV of each named estimate's whole-study row
-// meets its target (yes, no, or unsure where its Monte Carlo interval
-// straddles it); NA on the other rows.
+// writes them, NA where a measure does not exist.
 void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
-                     std::span<const CheckRow> rows, const Targets* targets);
+                     std::span<const CheckRow> rows);

@@ -81,7 +81,15 @@ std::string planHelp() {
          "                 tried, so nothing is assumed about how the CVs fall with P. P1, P2\n"
          "                 and PINC of the line are not used. LIST is N=, PHI= or YOUNG= and a\n"
          "                 CV, comma-separated; the lists of several --target options add up,\n"
-         "                 each key once.\n"
+         "                 each key once. With --simulate REPS, each N's row also holds the\n"
+         "                 smallest P of those steps at which the simulated CVs meet the\n"
+         "                 targets (no more than 5 % of replicates without an estimate of a\n"
+         "                 named quantity), found from the analytic P by doubling or halving,\n"
+         "                 then bisection, REPS studies at each P tried: simulated_P,\n"
+         "                 simulated_adults_caught, simulated_reached, the simulated CV of\n"
+         "                 each named estimate and its Monte Carlo standard error, target_met\n"
+         "                 (yes; unsure where a CV's interval straddles its target; no), and\n"
+         "                 the verdict and why of the check's whole-study rows there.\n"
          "  --svg CHART    a chart of the CVs of the whole study against P, one line per N,\n"
          "                 written to the file CHART (replaced only once the chart is whole;\n"
          "                 where CHART is a symbolic link, the file it names);\n"
@@ -89,13 +97,11 @@ std::string planHelp() {
          "                 gets a table only when --csv or --target is given.\n"
          "  --simulate REPS\n"
          "                 the simulation check, a table on standard output in place of\n"
-         "                 --csv: for every N and P of the grid (with --target, each N at\n"
-         "                 the P that meets its targets) REPS simulated studies, estimated\n"
-         "                 by the same formulas; for each estimate and period, or mean\n"
-         "                 (product):\n"
+         "                 --csv (with --target: see there): for every N and P of the grid\n"
+         "                 REPS simulated studies, estimated by the same formulas; for each\n"
+         "                 estimate and period, or mean (product):\n"
          "                 N,P,estimate,period,analytic_cv,simulated_cv,simulated_cv_se,\n"
          "                 relative_bias,relative_rmse,coverage,failed,verdict,why\n"
-         "                 (with --target, target_met before verdict).\n"
          "                 simulated_cv: standard deviation of the finite estimates / truth\n"
          "                 (FI, FI^NPM2 for the product, FY, N); simulated_cv_se: its Monte\n"
          "                 Carlo standard error; coverage: share of the estimates whose\n"
@@ -109,11 +115,10 @@ std::string planHelp() {
          "                 (an interval straddles a limit that decides the verdict: more\n"
          "                 replicates settle it), or no_population (the design needs negative\n"
          "                 recruits); why: the measures beyond the ok limits, an unsure one\n"
-         "                 with the replicates that would settle it. target_met: yes, no or\n"
-         "                 unsure, the simulated CV's interval against its target, on each\n"
-         "                 targeted whole-study row. belrovin-plan(1) has the rules in full.\n"
-         "                 With --svg the chart marks the simulated mean CVs. Ctrl-C ends it\n"
-         "                 with the blocks done written.\n"
+         "                 with the replicates that would settle it. belrovin-plan(1) has the\n"
+         "                 rules in full. With --svg the chart marks the simulated mean CVs\n"
+         "                 (with --target, both answers). Ctrl-C ends it with the blocks (the\n"
+         "                 N) done written.\n"
          "  --seed S       the seed, 0 to " +
          std::to_string(kMostSeed) + " (default " + std::to_string(kDefaultSeed) +
          "): the numbers\n"
@@ -133,6 +138,8 @@ std::string planHelp() {
          "belrovin-plan --svg cv.svg --target N=0.10,PHI=0.05\n"
          "  echo '8 1 .8 .5 .3 .5 1 200 1000 400 .1 .7 .2 0 0' | "
          "belrovin-plan --simulate 2000\n"
+         "  echo '6 1 .8 .5 .35 .5 1 200 1000 200 .01 .1 .01 0 0' | "
+         "belrovin-plan --target PHI=0.1,N=0.2 --simulate 2000\n"
          "\n"
          "Exit status: 0 done (also for a parameter line that does not begin with a digit);\n"
          "1 a block of the grid fails the marked-versus-released check (the output stops\n"
@@ -208,11 +215,10 @@ std::variant<PlanRequest, Stop> planRequest(const CommandLine& line) {
     return optionError("--csv and --simulate write different tables: give one of them",
                        PlanOption::Csv);
   }
-  if (has(PlanOption::Simulate)) {
-    request.table = PlanRequest::Table::Check;
-    if (request.targets) request.check_at = PlanRequest::CheckAt::TargetP;
-  } else if (request.targets) {
+  if (request.targets) {
     request.table = PlanRequest::Table::Targets;
+  } else if (has(PlanOption::Simulate)) {
+    request.table = PlanRequest::Table::Check;
   } else if (!has(PlanOption::Csv) && !request.chart_file.empty()) {
     request.table = PlanRequest::Table::None;
   }

@@ -7,15 +7,8 @@
 #include <variant>
 
 #include "input/command_line.h"
-#include "plan/limits.h"
+#include "plan/simulated_target.h"
 #include "plan/targets.h"
-
-// The simulation check of --simulate.
-struct SimulateOptions {
-  std::int64_t replicates = 0;        // --simulate
-  std::uint64_t seed = kDefaultSeed;  // --seed
-  int threads = 0;                    // --threads; 0: one for each core
-};
 
 // What belrovin-plan is asked to produce: the table on standard output,
 // whether a chart, and where the check runs.
@@ -23,19 +16,17 @@ struct PlanRequest {
   enum class Table {
     None,     // --svg alone: the chart alone
     Tidy,     // --csv, or no option
-    Targets,  // --target: the P that meets the targets at each N
-    Check,    // --simulate: the simulation check
+    Targets,  // --target: the P that meets the targets at each N, and with
+              // --simulate the P that meets them in simulation
+    Check,    // --simulate: the simulation check of the line's grid
   };
-  // The blocks the check simulates: those of the line's grid, or each N at
-  // the P that meets its targets (with --target).
-  enum class CheckAt { Grid, TargetP };
 
   Table table = Table::Tidy;
-  CheckAt check_at = CheckAt::Grid;  // with Table::Check
-  std::optional<Targets> targets;    // every --target, merged
-  std::string chart_file;            // --svg; empty: no chart
-  SimulateOptions simulate;          // with Table::Check
-  std::string design_file;           // FILE; empty or "-": standard input
+  std::optional<Targets> targets;  // every --target, merged
+  std::string chart_file;          // --svg; empty: no chart
+  // --simulate, --seed and --threads; no replicates without --simulate.
+  SimulateOptions simulate;
+  std::string design_file;  // FILE; empty or "-": standard input
 };
 
 // The ids of belrovin-plan's options, as a usage error's item names them.

@@ -24,6 +24,8 @@
 #include "plan/check_table.h"
 #include "plan/csv.h"
 #include "plan/options.h"
+#include "plan/simulated_target.h"
+#include "plan/target_table.h"
 #include "plan/tidy_table.h"
 #include "simulate/simulation.h"
 #include "simulate/study.h"
@@ -118,11 +120,6 @@ void stopIfCancelled(const Progress& watch, std::string_view message) {
   if (watch.cancelled()) throw Stop{kExitCancelled, std::string(message)};
 }
 
-// A block to simulate.
-struct BlockAt {
-  float N, P;
-};
-
 // What the passes over the blocks feed: the tables, the blocks of the check
 // at the targets, the chart. Each sink takes what it needs.
 class Sink {
@@ -132,8 +129,9 @@ class Sink {
   Sink& operator=(const Sink&) = delete;
   virtual ~Sink() = default;
 
-  // The target scan's answer for N.
-  virtual void targetsFound(float /*N*/, const TargetResult&) {}
+  // The answers for N: the target scan's and, with the simulation, the
+  // search's (null without it).
+  virtual void targetsFound(float /*N*/, const TargetResult&, const SimulatedTarget*) {}
   // A page of the line's grid begins; a block of it is done.
   virtual void gridPage(float /*N*/) {}
   virtual void gridBlock(float /*N*/, float /*P*/, const Block&) {}
@@ -167,11 +165,13 @@ class TidyTable final : public Sink {
 // The target table: its header with the first row, a row for each N.
 class TargetTable final : public Sink {
  public:
-  TargetTable(const Targets& targets, std::ostream& out) : targets_(targets), out_(out) {
-    appendTargetHeader(text_, targets_);
+  TargetTable(const Targets& targets, bool simulated, std::ostream& out)
+      : targets_(targets), out_(out) {
+    appendTargetHeader(text_, targets_, simulated);
   }
-  void targetsFound(float N, const TargetResult& result) override {
-    appendTargetRow(text_, targets_, N, result);
+  void targetsFound(float N, const TargetResult& result,
+                    const SimulatedTarget* simulated) override {
+    appendTargetRow(text_, targets_, N, result, simulated);
     writeOut(out_, text_);
   }
 
@@ -184,46 +184,25 @@ class TargetTable final : public Sink {
 // The check table: its header as the check begins, then each block's rows.
 class CheckTable final : public Sink {
  public:
-  CheckTable(const Design& design, const Targets* targets, std::ostream& out)
-      : design_(design), targets_(targets), out_(out) {}
+  CheckTable(const Design& design, std::ostream& out) : design_(design), out_(out) {}
   void checkBegins() override {
-    appendCheckHeader(text_, targets_);
+    appendCheckHeader(text_);
     writeOut(out_, text_);
   }
   void blockChecked(float N, float P, std::span<const CheckRow> rows) override {
-    appendCheckRows(text_, design_, N, P, rows, targets_);
+    appendCheckRows(text_, design_, N, P, rows);
     writeOut(out_, text_);
   }
 
  private:
   const Design& design_;
-  const Targets* targets_;
   std::ostream& out_;
   OutputBuffer text_;
 };
 
-// The blocks of the check at the targets: each N at the P that meets them,
-// and a note for each N where no P does.
-class TargetBlocks final : public Sink {
- public:
-  explicit TargetBlocks(std::ostream& err) : err_(err) {}
-  void targetsFound(float N, const TargetResult& result) override {
-    if (result.reached) {
-      blocks.push_back({N, result.P});
-      return;
-    }
-    err_ << "belrovin-plan: no P up to 1 meets the targets at N = " << csvText(N)
-         << ": nothing to simulate there\n";
-  }
-
-  std::vector<BlockAt> blocks;
-
- private:
-  std::ostream& err_;
-};
-
-// The chart: a line of mean CVs for each N of the grid, and the simulated
-// mean CVs of the check at their own N and P.
+// The chart: a line of mean CVs for each N of the grid, the answers to the
+// target question on the lines of their N, and the simulated mean CVs of
+// the check (or of the answer in simulation) at their own N and P.
 class Chart final : public Sink {
  public:
   Chart(const Design& design, const std::optional<Targets>& targets, std::span<const float> P) {
@@ -239,6 +218,19 @@ class Chart final : public Sink {
   void gridBlock(float, float, const Block& block) override {
     PerEstimand<double>& point = data.lines.back().cv.emplace_back();
     for (Estimand e : kEstimands) point[indexOf(e)] = meanCV(block.precision, e);
+  }
+  void targetsFound(float N, const TargetResult& result,
+                    const SimulatedTarget* simulated) override {
+    if (result.reached) data.answers.push_back({N, result.P, result.cv, false});
+    if (!simulated) return;
+    if (simulated->reached) {
+      ChartAnswer& answer = data.answers.emplace_back(ChartAnswer{N, simulated->P, {}, true});
+      for (Estimand e : kEstimands) {
+        const CheckRow* row = wholeStudyRow(simulated->rows, e);
+        answer.cv[indexOf(e)] = row ? row->analytic_cv : std::nan("");
+      }
+    }
+    blockChecked(N, simulated->P, simulated->rows);
   }
   void blockChecked(float N, float P, std::span<const CheckRow> rows) override {
     for (const CheckRow& row : rows) {
@@ -259,18 +251,6 @@ struct Pass {
   std::ostream& out;
   std::span<Sink* const> sinks;
 };
-
-// The target scan of each N, its answers to the sinks.
-void scanPass(const Pass& pass, const Targets& targets, std::string_view cancelled) {
-  const auto block = std::make_unique<Block>();
-  for (const float N : pass.pages) {
-    if (!pass.out) return;  // reported by the caller
-    const std::optional<TargetResult> result =
-        scanForTargets(pass.design, N, targets, *block, pass.watch);
-    if (!result) throw Stop{kExitCancelled, std::string(cancelled)};
-    for (Sink* sink : pass.sinks) sink->targetsFound(N, *result);
-  }
-}
 
 // Every block of the line's grid, as the report runs them, to the sinks. A
 // block that fails the marked-versus-released check ends the run as in
@@ -293,9 +273,10 @@ void gridPass(const Pass& pass, std::string_view cancelled) {
 }
 
 // "4800 of 40000 replicates (12 %), about 9 s left" on one line of `err`,
-// and the counts to the environment's watch, at most five times a second.
-// The line ends however the run ends, so that a diagnostic after it starts
-// a line of its own.
+// and the counts to the environment's watch, at most five times a second;
+// for a search, whose replicates are known only as a bound, "N = 200 (2 of
+// 5), at most about 9 s left". The line ends however the run ends, so that
+// a diagnostic after it starts a line of its own.
 class ProgressLine final : public Progress {
  public:
   ProgressLine(std::ostream& err, bool shown, Progress& watch, std::int64_t total)
@@ -305,10 +286,10 @@ class ProgressLine final : public Progress {
   }
 
   bool cancelled() const override { return watch_.cancelled(); }
-  // `done_in_block` of the block's replicates are done.
-  void advanced(std::int64_t done_in_block, std::int64_t) override {
+  // `done_in_part` of the part's replicates are done.
+  void advanced(std::int64_t done_in_part, std::int64_t) override {
     const auto now = Clock::now();
-    const std::int64_t done = before_ + done_in_block;
+    const std::int64_t done = before_ + done_in_part;
     if (done < total_ && now - last_ < std::chrono::milliseconds(200)) return;
     last_ = now;
     watch_.advanced(done, total_);
@@ -318,11 +299,20 @@ class ProgressLine final : public Progress {
         done > 0
             ? std::llround(seconds * static_cast<double>(total_ - done) / static_cast<double>(done))
             : 0;
-    err_ << "\rbelrovin-plan: simulating, " << done << " of " << total_ << " replicates ("
-         << 100 * done / total_ << " %), about " << left << " s left   " << std::flush;
+    err_ << "\rbelrovin-plan: ";
+    if (search_.empty()) {
+      err_ << "simulating, " << done << " of " << total_ << " replicates (" << 100 * done / total_
+           << " %), about ";
+    } else {
+      err_ << "searching in simulation, " << search_ << ", at most about ";
+    }
+    err_ << left << " s left   " << std::flush;
     on_line_ = true;
   }
-  void blockDone(std::int64_t replicates) { before_ += replicates; }
+  // A part (a block, or an N's search) of `replicates` at most is done.
+  void partDone(std::int64_t replicates) { before_ += replicates; }
+  // The search under way, as "N = 200 (2 of 5)".
+  void searching(std::string label) { search_ = std::move(label); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -331,47 +321,96 @@ class ProgressLine final : public Progress {
   Progress& watch_;
   std::int64_t total_;
   std::int64_t before_ = 0;
+  std::string search_;
   Clock::time_point start_ = Clock::now();
   Clock::time_point last_{};
   bool on_line_ = false;  // a progress line is shown, not yet ended
 };
 
+// The threads of a simulation: as many as asked, or one for each core.
+int threadsOf(const SimulateOptions& simulate) {
+  return simulate.threads > 0 ? simulate.threads
+                              : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// A design that cannot be simulated at N and P is bad input.
+void refuseUnsimulable(const Design& design, float N, float P) {
+  if (const std::string problem = studyProblem(design, N, P); !problem.empty()) {
+    throw Stop{kExitBadInput, "cannot simulate the block N = " + std::string(csvText(N)) +
+                                  ", P = " + std::string(csvText(P)) + ": " + problem};
+  }
+}
+
+// The answers to the target question for each N, to the sinks: the target
+// scan's and, with `simulate` (replicates above 0), the search's in
+// simulation, which shows its progress on `err`. Every N is checked before
+// the first is simulated.
+void targetPass(const Pass& pass, const Targets& targets, const SimulateOptions& simulate,
+                bool progress_shown, std::ostream& err, std::string_view cancelled) {
+  const bool simulated = simulate.replicates > 0;
+  if (simulated) {
+    for (const float N : pass.pages) refuseUnsimulable(pass.design, N, scanProbability(kScanSteps));
+  }
+  SimulateOptions settings = simulate;
+  settings.threads = threadsOf(simulate);
+  const std::int64_t per_N = kMostSearchSteps * simulate.replicates;
+  ProgressLine progress(err, progress_shown && simulated, pass.watch,
+                        per_N * static_cast<std::int64_t>(pass.pages.size()));
+  const auto block = std::make_unique<Block>();
+  for (std::size_t n = 0; n < pass.pages.size(); ++n) {
+    const float N = pass.pages[n];
+    if (!pass.out) return;  // reported by the caller
+    const std::optional<TargetResult> result =
+        scanForTargets(pass.design, N, targets, *block, pass.watch);
+    if (!result) throw Stop{kExitCancelled, std::string(cancelled)};
+    std::optional<SimulatedTarget> answer;
+    if (simulated) {
+      progress.searching("N = " + std::string(csvText(N)) + " (" + std::to_string(n + 1) + " of " +
+                         std::to_string(pass.pages.size()) + ")");
+      answer = searchSimulatedTarget(pass.design, N, targets, *result, settings, progress);
+      if (!answer) throw Stop{kExitCancelled, std::string(cancelled)};
+      progress.partDone(per_N);
+    }
+    for (Sink* sink : pass.sinks) sink->targetsFound(N, *result, answer ? &*answer : nullptr);
+  }
+}
+
 constexpr std::string_view kSimulationCancelled =
     "simulation cancelled; the rows of the blocks done are written";
 
-// The simulation check of each block, its rows to the sinks block by block.
-// Every block is checked before the first replicate: one whose expected
-// data fail the marked-versus-released check ends the run as in the table,
-// one that cannot be simulated is bad input, and either writes nothing.
-void checkPass(const Pass& pass, std::span<const BlockAt> blocks, const SimulateOptions& simulate,
-               bool progress_shown, std::ostream& err) {
-  const auto expected = std::make_unique<Block>();
-  for (const BlockAt& b : blocks) {
-    if (!runBlock(pass.design, static_cast<double>(b.N), b.P, *expected)) {
-      throw modelCheckStopAt(pass.design, *expected);
-    }
-    if (const std::string problem = studyProblem(pass.design, b.N, b.P); !problem.empty()) {
-      throw Stop{kExitBadInput, "cannot simulate the block N = " + std::string(csvText(b.N)) +
-                                    ", P = " + std::string(csvText(b.P)) + ": " + problem};
+// The simulation check of each block of the line's grid, its rows to the
+// sinks block by block. Every block is checked before the first replicate:
+// one whose expected data fail the marked-versus-released check ends the
+// run as in the table, one that cannot be simulated is bad input, and
+// either writes nothing.
+void checkPass(const Pass& pass, const SimulateOptions& simulate, bool progress_shown,
+               std::ostream& err) {
+  const auto simulation = std::make_unique<BlockSimulation>();
+  for (const float N : pass.pages) {
+    for (const float P : pass.grid) {
+      if (!runBlock(pass.design, static_cast<double>(N), P, simulation->expected)) {
+        throw modelCheckStopAt(pass.design, simulation->expected);
+      }
+      refuseUnsimulable(pass.design, N, P);
     }
   }
   stopIfCancelled(pass.watch, kSimulationCancelled);
-  const int threads = simulate.threads > 0
-                          ? simulate.threads
-                          : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  const int threads = threadsOf(simulate);
   for (Sink* sink : pass.sinks) sink->checkBegins();
-  ProgressLine progress(err, progress_shown, pass.watch,
-                        simulate.replicates * static_cast<std::int64_t>(blocks.size()));
-  const auto simulation = std::make_unique<BlockSimulation>();
+  ProgressLine progress(
+      err, progress_shown, pass.watch,
+      simulate.replicates * static_cast<std::int64_t>(pass.pages.size() * pass.grid.size()));
   std::vector<CheckRow> rows;
-  for (const BlockAt& b : blocks) {
-    if (!pass.out) return;                                // reported by the caller
-    setUpSimulation(pass.design, b.N, b.P, *simulation);  // passed above
-    if (!checkBlock(*simulation, simulate.seed, simulate.replicates, threads, progress, rows)) {
-      throw Stop{kExitCancelled, std::string(kSimulationCancelled)};
+  for (const float N : pass.pages) {
+    for (const float P : pass.grid) {
+      if (!pass.out) return;                            // reported by the caller
+      setUpSimulation(pass.design, N, P, *simulation);  // passed above
+      if (!checkBlock(*simulation, simulate.seed, simulate.replicates, threads, progress, rows)) {
+        throw Stop{kExitCancelled, std::string(kSimulationCancelled)};
+      }
+      progress.partDone(simulate.replicates);
+      for (Sink* sink : pass.sinks) sink->blockChecked(N, P, rows);
     }
-    progress.blockDone(simulate.replicates);
-    for (Sink* sink : pass.sinks) sink->blockChecked(b.N, b.P, rows);
   }
 }
 
@@ -395,7 +434,7 @@ std::unique_ptr<const Design> designOf(const PlanRequest& request,
             std::string(csvText(design->par.PRPNY)),
         {StopItem::Kind::Target, static_cast<std::int32_t>(indexOf(Estimand::YoungSurvival))}};
   }
-  if (request.table == PlanRequest::Table::Check && design->nper1() > 0) {
+  if (request.simulate.replicates > 0 && design->nper1() > 0) {
     throw Stop{kExitBadInput,
                "--simulate: previously collected data cannot be simulated; give the parameter "
                "line alone",
@@ -413,11 +452,9 @@ void plan(const PlanRequest& request, const PlanEnvironment& environment, std::i
   const std::span<const float> pages = grids.pages();
   const std::span<const float> grid_blocks = blocksToRun(design->par, grids.blocks());
   const bool grid_pass = request.table == Table::Tidy || !request.chart_file.empty();
-  const bool check_grid =
-      request.table == Table::Check && request.check_at == PlanRequest::CheckAt::Grid;
   // The line's capture probabilities, unless the target scan's replace them
   // in every part of the run.
-  const bool line_P = grid_pass || check_grid;
+  const bool line_P = grid_pass || request.table == Table::Check;
   if (line_P) refuseMeaningless(*design, pages, grid_blocks);
   if (request.targets) {
     std::vector<float> scanned;
@@ -433,7 +470,6 @@ void plan(const PlanRequest& request, const PlanEnvironment& environment, std::i
   std::optional<TidyTable> tidy;
   std::optional<TargetTable> target_table;
   std::optional<CheckTable> check_table;
-  std::optional<TargetBlocks> target_blocks;
   std::optional<Chart> chart;
   switch (request.table) {
     case Table::None:
@@ -442,11 +478,11 @@ void plan(const PlanRequest& request, const PlanEnvironment& environment, std::i
       sinks.push_back(&tidy.emplace(*design, out));
       break;
     case Table::Targets:
-      sinks.push_back(&target_table.emplace(*request.targets, out));
+      sinks.push_back(
+          &target_table.emplace(*request.targets, request.simulate.replicates > 0, out));
       break;
     case Table::Check:
-      sinks.push_back(&check_table.emplace(*design, check_grid ? nullptr : &*request.targets, out));
-      if (!check_grid) sinks.push_back(&target_blocks.emplace(err));
+      sinks.push_back(&check_table.emplace(*design, out));
       break;
   }
   if (!request.chart_file.empty()) {
@@ -456,28 +492,21 @@ void plan(const PlanRequest& request, const PlanEnvironment& environment, std::i
   Unwatched unwatched;
   const Pass pass{*design, pages, grid_blocks, environment.watch ? *environment.watch : unwatched,
                   out,     sinks};
-  if (request.targets) {
-    scanPass(pass, *request.targets,
-             request.table == Table::Targets
-                 ? "cancelled; the rows of the population sizes done are written"
-                 : "cancelled before the simulation; nothing is written");
-  }
+  // The answers in simulation come after the grid, so that a grid block
+  // failing the model check stops the run before anything is simulated.
+  const bool simulated_targets = request.targets && request.simulate.replicates > 0;
+  const auto targets = [&] {
+    targetPass(pass, *request.targets, request.simulate, environment.progress, err,
+               "cancelled; the rows of the population sizes done are written");
+  };
+  if (request.targets && !simulated_targets) targets();
   if (grid_pass) {
     gridPass(pass, request.table == Table::Tidy
                        ? "cancelled; the rows of the blocks done are written"
                        : "cancelled; no chart is written");
   }
-  if (request.table == Table::Check) {
-    std::vector<BlockAt> blocks;
-    if (check_grid) {
-      for (const float N : pages) {
-        for (const float P : grid_blocks) blocks.push_back({N, P});
-      }
-    } else {
-      blocks = std::move(target_blocks->blocks);
-    }
-    checkPass(pass, blocks, request.simulate, environment.progress, err);
-  }
+  if (simulated_targets) targets();
+  if (request.table == Table::Check) checkPass(pass, request.simulate, environment.progress, err);
   if (chart && out) writeWhole(request.chart_file, renderChart(chart->data), "the chart");
 }
 

@@ -98,28 +98,3 @@ std::optional<TargetResult> scanForTargets(const Design& design, float N, const 
   }
   return result;
 }
-
-void appendTargetHeader(OutputBuffer& out, const Targets& targets) {
-  out.append("N,P,adults_caught,reached");
-  for (Estimand e : kEstimands) {
-    if (!targets.named[indexOf(e)]) continue;
-    out.push_back(',');
-    out.append(namesOf(e).table);
-  }
-  out.push_back('\n');
-}
-
-void appendTargetRow(OutputBuffer& out, const Targets& targets, float N, const TargetResult& r) {
-  out.append(csvText(N));
-  out.push_back(',');
-  out.append(csvText(r.P));
-  out.push_back(',');
-  out.append(csvText(adultsCaught(N, r.P)));
-  out.append(r.reached ? ",TRUE" : ",FALSE");
-  for (Estimand e : kEstimands) {
-    if (!targets.named[indexOf(e)]) continue;
-    out.push_back(',');
-    out.append(csvText(r.cv[indexOf(e)]));
-  }
-  out.push_back('\n');
-}

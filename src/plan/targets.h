@@ -9,7 +9,6 @@
 #include <variant>
 
 #include "control/progress.h"
-#include "format/output_buffer.h"
 #include "input/stop.h"
 #include "model/block.h"
 #include "model/estimate_names.h"
@@ -53,10 +52,3 @@ bool meetsTargets(const Precision& prec, const Targets& targets);
 // asked before each P whether to stop; nothing where it says so.
 std::optional<TargetResult> scanForTargets(const Design& design, float N, const Targets& targets,
                                            Block& block, const Progress& progress);
-
-// N,P,adults_caught,reached and a column for each named estimate (in the
-// order of Estimand).
-void appendTargetHeader(OutputBuffer& out, const Targets& targets);
-// adults_caught is P * N, the adults expected to be caught in a capture
-// period, to single precision as N and P; reached is TRUE or FALSE.
-void appendTargetRow(OutputBuffer& out, const Targets& targets, float N, const TargetResult& r);

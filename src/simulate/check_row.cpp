@@ -95,3 +95,10 @@ TargetMet targetMet(const CheckRow& row, double target) {
   if (!(row.simulated_cv - half <= target)) return TargetMet::No;  // also a CV that does not exist
   return TargetMet::Unsure;
 }
+
+const CheckRow* wholeStudyRow(std::span<const CheckRow> rows, Estimand e) {
+  for (const CheckRow& row : rows) {
+    if (row.cell.estimand == e && row.cell.period == 0) return &row;
+  }
+  return nullptr;
+}

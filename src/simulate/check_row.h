@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "model/estimate_names.h"
 
@@ -45,6 +46,10 @@ struct CheckRow {
   double replicates = 0;       // the replicates the measures rest on
   Verdict verdict = Verdict::Poor;
 };
+
+// The whole-study row (period 0) of `e` among a block's rows; null where
+// there is none.
+const CheckRow* wholeStudyRow(std::span<const CheckRow> rows, Estimand e);
 
 // The measures that a verdict judges, in the order they are reported.
 enum class Measure { Failed, CV, Bias, Coverage };

@@ -446,43 +446,86 @@ TEST(PlanChart, SimulatedPointsAreKeyedByTheirBlock) {
 }
 
 // --simulate with --svg: a marker for each whole-study row of the check,
-// with that row's N, P, estimate and verdict; with --target at each N's
-// target P, also where that P lies off the line's grid.
+// with that row's N, P, estimate and verdict.
 TEST(PlanChart, SimulatedMarkersAreTheCheckTablesWholeStudyRows) {
   const std::string file = chartPath("simulated.svg");
   const std::string design = "8 2 .8 .5 .3 .5 1 500 1000 500 .25 .5 .25 1 0\n";
-  for (const std::vector<std::string>& targets :
-       {std::vector<std::string>{}, {"--target", "N=0.1,PHI=0.3"}}) {
-    std::vector<std::string> arguments = {"--simulate", "100", "--threads", "1", "--svg", file};
-    arguments.insert(arguments.end(), targets.begin(), targets.end());
-    SCOPED_TRACE(arguments.back());
+  std::remove(file.c_str());
+  const Outcome r = runPlanWith({"--simulate", "100", "--threads", "1", "--svg", file}, design);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The check table's whole-study rows: N, P, estimate, verdict.
+  std::istringstream table(r.out);
+  std::string row;
+  std::getline(table, row);
+  const std::vector<std::string> header = split(row);
+  const auto verdict =
+      static_cast<std::size_t>(std::find(header.begin(), header.end(), "verdict") - header.begin());
+  std::vector<std::string> rows;
+  while (std::getline(table, row)) {
+    const std::vector<std::string> cells = split(row);
+    if (cells[3] != "mean" && cells[3] != "product") continue;
+    rows.push_back(cells[0] + " " + cells[1] + " " + cells[2] + " " + cells.at(verdict));
+  }
+  std::vector<std::string> drawn = markers(readFile(file));
+  ASSERT_FALSE(rows.empty());
+  std::sort(rows.begin(), rows.end());
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(drawn, rows);
+  std::remove(file.c_str());
+}
+
+// --target with --svg marks each N's answer on its line in every panel, a
+// triangle at the analytic P; with --simulate also a square at the P found
+// in simulation, with the simulated CVs there (off the line's grid).
+TEST(PlanChart, MarksBothAnswersToTheTargets) {
+  const std::string file = chartPath("answers.svg");
+  const std::string design = "8 2 .8 .5 .3 .5 1 500 1000 500 .25 .5 .25 1 0\n";
+  for (const bool simulated : {false, true}) {
+    std::vector<std::string> arguments = {"--target", "N=0.1,PHI=0.3", "--svg", file};
+    if (simulated) arguments.insert(arguments.end(), {"--simulate", "200"});
+    SCOPED_TRACE(simulated);
     std::remove(file.c_str());
     const Outcome r = runPlanWith(arguments, design);
     ASSERT_EQ(r.status, 0) << r.err;
-    // The check table's whole-study rows: N, P, estimate, verdict.
+    // "N P kind" of each answer in the table, three panels each.
+    std::vector<std::string> rows, simulated_points;
     std::istringstream table(r.out);
     std::string row;
     std::getline(table, row);
-    const std::vector<std::string> header = split(row);
-    const auto verdict = static_cast<std::size_t>(
-        std::find(header.begin(), header.end(), "verdict") - header.begin());
-    std::vector<std::string> rows;
     while (std::getline(table, row)) {
       const std::vector<std::string> cells = split(row);
-      if (cells[3] != "mean" && cells[3] != "product") continue;
-      rows.push_back(cells[0] + " " + cells[1] + " " + cells[2] + " " + cells.at(verdict));
+      for (int panel = 0; panel < 3; ++panel)
+        rows.push_back(cells[0] + " " + cells[1] + " analytic");
+      if (!simulated) continue;
+      for (int panel = 0; panel < 3; ++panel)
+        rows.push_back(cells[0] + " " + cells[6] + " simulated");
+      simulated_points.push_back(cells[0] + " " + cells[6]);
     }
-    std::vector<std::string> drawn = markers(readFile(file));
-    ASSERT_FALSE(rows.empty());
+    const std::string svg = readFile(file);
+    EXPECT_EQ(XmlChecker(svg).check(), "");
+    std::vector<std::string> drawn;
+    const std::string start = "<polygon class=\"answer\" data-n=\"";
+    for (auto at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
+      char N[32], P[32], kind[32];
+      ASSERT_EQ(std::sscanf(svg.c_str() + at + start.size(),
+                            "%31[^\"]\" data-p=\"%31[^\"]\" data-kind=\"%31[^\"]\"", N, P, kind),
+                3);
+      drawn.push_back(std::string(N) + " " + P + " " + kind);
+    }
     std::sort(rows.begin(), rows.end());
     std::sort(drawn.begin(), drawn.end());
     EXPECT_EQ(drawn, rows);
-    if (!targets.empty()) {
-      // At the target P, none of the grid's 0.25, 0.5 and 0.75.
-      for (const std::string& marker : drawn) {
-        const std::string P = split(marker, ' ').at(1);
-        EXPECT_TRUE(P != "0.25" && P != "0.5" && P != "0.75") << marker;
-      }
+    EXPECT_EQ(count(svg, ">analytic P</text>"), 1u);
+    EXPECT_EQ(count(svg, ">simulated P</text>"), simulated ? 1u : 0u);
+    // The simulated CVs: a diamond for each estimate at each N's simulated P.
+    std::vector<std::string> diamonds;
+    for (const std::string& marker : markers(svg)) {
+      const std::vector<std::string> words = split(marker, ' ');
+      diamonds.push_back(words.at(0) + " " + words.at(1));
+    }
+    EXPECT_EQ(diamonds.size(), 3 * simulated_points.size());
+    for (const std::string& point : simulated_points) {
+      EXPECT_EQ(std::count(diamonds.begin(), diamonds.end(), point), 3) << point;
     }
   }
   std::remove(file.c_str());

@@ -229,11 +229,11 @@ TEST(PlanOptions, CtrlCEndsEveryLongRunWithTheRowsDone) {
       {{"--simulate", "10", "--threads", "1"},
        "simulation cancelled; the rows of the blocks done are written",
        1},
-      // Each pass says what it has written: the target scan before the
-      // simulation, the grid before the chart.
+      // The answers in simulation, N by N.
       {{"--target", "N=0.1", "--simulate", "10", "--threads", "1"},
-       "cancelled before the simulation; nothing is written",
-       0},
+       "cancelled; the rows of the population sizes done are written",
+       2},
+      // Each pass says what it has written: the grid before the chart.
       {{"--target", "N=0.1", "--svg", chart},
        "cancelled; the rows of the population sizes done are written",
        2},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,40 +57,65 @@ TEST(PlanSimulate, SmallStudyGetsPoorVerdictsWithReasons) {
   EXPECT_GT(poor, 0);
 }
 
-TEST(PlanSimulate, TargetsAreCheckedAtTheirCaptureProbability) {
-  const Outcome targets = runPlanWith({"--target", "N=0.1"}, kTwoAge);
-  const Outcome r = runPlanWith({"--simulate", "300", "--target", "N=0.1"}, kTwoAge);
-  ASSERT_EQ(r.status, 0) << r.err;
-  // N,P of each answer start that N's rows.
-  std::istringstream answers(targets.out);
-  std::string answer;
-  std::getline(answers, answer);
-  while (std::getline(answers, answer)) {
-    const std::string N_P = answer.substr(0, answer.find(',', answer.find(',') + 1));
-    EXPECT_NE(r.out.find("\n" + N_P + ",adult_survival,product,"), std::string::npos) << N_P;
-  }
-  // target_met before the verdict: on the named estimate's whole-study row
-  // alone, by its Monte Carlo interval.
-  EXPECT_EQ(r.out.rfind("N,P,estimate,period,analytic_cv,simulated_cv,simulated_cv_se,"
-                        "relative_bias,relative_rmse,coverage,failed,target_met,verdict,why\n",
-                        0),
-            0u);
-  std::istringstream rows(r.out);
-  std::string row;
-  std::getline(rows, row);
-  while (std::getline(rows, row)) {
-    std::vector<std::string> fields;
-    std::istringstream cells(row);
-    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
-    ASSERT_GE(fields.size(), 13u) << row;
-    const std::string& met = fields[11];
-    if (fields[2] != "population_size" || fields[3] != "mean") {
-      EXPECT_EQ(met, "NA") << row;
-      continue;
+// The target question answered in simulation: the row of each N holds the
+// analytic answer as --target alone gives it, then the answer in
+// simulation, with the simulated CVs there.
+TEST(PlanSimulate, TargetsAreFoundInSimulation) {
+  // A six-year resighting study of a colony: the analytic answer is far too
+  // optimistic at every N; a large study, where the two answers agree.
+  const struct {
+    std::string input, targets;
+    int most_steps_apart;  // -1: the answer in simulation is the larger
+  } cases[] = {
+      {"6 1 .8 .5 .35 .5 1 200 600 400 .01 .1 .01 0 0\n", "PHI=0.1,N=0.2", -1},
+      {"8 1 .8 .5 .3 .5 1 5000 10000 5000 .01 .1 .01 0 0\n", "PHI=0.02,N=0.03", 3},
+  };
+  for (const auto& c : cases) {
+    const Outcome analytic = runPlanWith({"--target", c.targets}, c.input);
+    const Outcome r = runPlanWith({"--target", c.targets, "--simulate", "2000"}, c.input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream answers(analytic.out), rows(r.out);
+    std::string answer, row;
+    std::getline(answers, answer);
+    std::getline(rows, row);
+    EXPECT_EQ(row, answer +
+                       ",simulated_P,simulated_adults_caught,simulated_reached,"
+                       "simulated_adult_survival,simulated_adult_survival_se,"
+                       "simulated_population_size,simulated_population_size_se,"
+                       "target_met,verdict,why");
+    while (std::getline(answers, answer)) {
+      ASSERT_TRUE(std::getline(rows, row)) << c.input;
+      ASSERT_EQ(row.rfind(answer + ",", 0), 0u) << row;
+      std::vector<std::string> fields;
+      std::istringstream cells(row);
+      for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+      ASSERT_GE(fields.size(), 15u) << row;
+      const double P = std::stod(fields[1]), simulated_P = std::stod(fields[6]);
+      EXPECT_EQ(fields[8], "TRUE") << row;
+      EXPECT_LE(std::stod(fields[9]), 0.1 * (c.most_steps_apart < 0 ? 1 : 0.2)) << row;
+      EXPECT_LE(std::stod(fields[11]), c.most_steps_apart < 0 ? 0.2 : 0.03) << row;
+      EXPECT_NE(fields[13], "no") << row;
+      if (c.most_steps_apart < 0) {
+        EXPECT_GT(simulated_P, 1.5 * P) << row;
+      } else {
+        EXPECT_LE(std::fabs(simulated_P - P), c.most_steps_apart * 0.001 + 1e-6) << row;
+      }
     }
-    const double cv = std::stod(fields[5]), se = std::stod(fields[6]);
-    EXPECT_EQ(met, cv + 2 * se <= 0.1 ? "yes" : cv - 2 * se > 0.1 ? "no" : "unsure") << row;
+    EXPECT_FALSE(std::getline(rows, row)) << row;
   }
+}
+
+// The answers depend on the seed and the replicates, never on the threads.
+TEST(PlanSimulate, TargetsInSimulationWhateverTheThreads) {
+  const std::string input = "6 1 .8 .5 .35 .5 1 200 600 400 .01 .1 .01 0 0\n";
+  const auto run = [&](const char* threads) {
+    return runPlanWith(
+        {"--target", "N=0.2", "--simulate", "700", "--seed", "9", "--threads", threads}, input);
+  };
+  const Outcome one = run("1");
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(run("2").out, one.out);
+  EXPECT_EQ(run("5").out, one.out);
 }
 
 // Replicate r of every P of one N draws the same numbers, and a block

@@ -1,0 +1,97 @@
+// The capture probability that meets the targets in simulation: for a
+// population size, the smallest P of the target scan's steps at which the
+// simulation check's mean CVs are at or below their targets.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "control/progress.h"
+#include "model/design.h"
+#include "plan/limits.h"
+#include "plan/targets.h"
+#include "simulate/check_row.h"
+
+// How the simulation check runs: each block's replicates 0..replicates-1
+// for `seed`, on `threads` threads (0: one for each core).
+struct SimulateOptions {
+  std::int64_t replicates = 0;
+  std::uint64_t seed = kDefaultSeed;
+  int threads = 0;
+};
+
+// The largest share of replicates without a finite estimate of a named
+// quantity at which a P can meet the targets.
+inline constexpr double kMostFailedForTarget = 0.05;
+
+// Whether the check of a block (its rows, as checkRows gives them) meets the
+// targets: for each named estimate, the simulated CV of its whole-study row
+// at or below the target and at most kMostFailedForTarget of the replicates
+// without a finite estimate; never for a block without a population of
+// constant size.
+bool simulationMeetsTargets(std::span<const CheckRow> rows, const Targets& targets);
+
+// The search over the scan's steps 1..kScanSteps for the smallest that
+// meets the targets, from a first step (the analytic answer's): while every
+// step tried meets them it halves the step, while none does it doubles it
+// (up to kScanSteps); then it bisects between the largest step found not to
+// meet them and the smallest found to. It assumes that a step meeting them
+// is followed by steps that do, and relies on nothing else: every step it
+// tries lies strictly between those it has settled, so it ends whatever
+// the answers.
+class TargetSearch {
+ public:
+  explicit TargetSearch(int first_step) : next_(first_step) {}
+
+  // The step to try next; 0 once the search is done.
+  int next() const { return next_; }
+  // Whether step next() meets the targets.
+  void tried(bool meets);
+  // The smallest step found to meet the targets; 0 where none does.
+  int found() const { return above_ <= kScanSteps ? above_ : 0; }
+
+ private:
+  int below_ = 0;               // the largest step found not to meet them; 0: none yet
+  int above_ = kScanSteps + 1;  // the smallest step found to meet them
+  int next_;
+};
+
+// The most steps a search tries, for any first step and answers.
+inline constexpr int kMostSearchSteps = 21;
+
+// The answer of the search for N: the P found (P = 1 where no step meets
+// the targets), whether it meets them, and the rows of the check there
+// (empty where that block fails the marked-versus-released check).
+struct SimulatedTarget {
+  bool reached = false;
+  float P = 0;
+  std::vector<CheckRow> rows;
+};
+
+// The search for N from the step of `analytic` (kScanSteps where it did not
+// reach the targets), each step's block checked with `options` (threads
+// resolved, above 0). A step whose block fails the marked-versus-released
+// check does not meet the targets. `progress` is told the replicates done
+// of the block under way and asked whether to stop; nullopt where it says
+// so. `studyProblem(design, N, P)` must be empty at every step (it does not
+// depend on P within the scan).
+std::optional<SimulatedTarget> searchSimulatedTarget(const Design& design, float N,
+                                                     const Targets& targets,
+                                                     const TargetResult& analytic,
+                                                     const SimulateOptions& options,
+                                                     Progress& progress);
+
+// Whether the simulated CVs of the named estimates meet their targets at
+// the answer's P: no where any does not, unsure where the Monte Carlo
+// interval of any straddles its target, yes otherwise.
+TargetMet simulatedTargetMet(const SimulatedTarget& answer, const Targets& targets);
+
+// The verdict of the check at the answer's P: the worst verdict of the
+// whole-study rows (poor, then unsure, then caution, then ok;
+// no_population above all), and why, each row that is not ok as
+// "young_survival: coverage 0.823" joined by " | ". No comma in it.
+Verdict simulatedVerdict(const SimulatedTarget& answer);
+std::string simulatedWhy(const SimulatedTarget& answer, const Targets& targets);

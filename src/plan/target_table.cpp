@@ -1,0 +1,84 @@
+#include "plan/target_table.h"
+
+#include <limits>
+
+#include "plan/check_table.h"
+#include "plan/csv.h"
+
+namespace {
+
+// The named estimates' columns, each `prefix` + its name + `suffix`.
+void appendNamed(OutputBuffer& out, const Targets& targets, std::string_view prefix,
+                 std::string_view suffix) {
+  for (Estimand e : kEstimands) {
+    if (!targets.named[indexOf(e)]) continue;
+    out.push_back(',');
+    out.append(prefix);
+    out.append(namesOf(e).table);
+    out.append(suffix);
+  }
+}
+
+// ",P,adults_caught,reached" of an answer for N.
+void appendAnswer(OutputBuffer& out, float N, float P, bool reached) {
+  out.push_back(',');
+  out.append(csvText(P));
+  out.push_back(',');
+  out.append(csvText(adultsCaught(N, P)));
+  out.append(reached ? ",TRUE" : ",FALSE");
+}
+
+}  // namespace
+
+void appendTargetHeader(OutputBuffer& out, const Targets& targets, bool simulated) {
+  out.append("N,P,adults_caught,reached");
+  appendNamed(out, targets, "", "");
+  if (simulated) {
+    out.append(",simulated_P,simulated_adults_caught,simulated_reached");
+    for (Estimand e : kEstimands) {
+      if (!targets.named[indexOf(e)]) continue;
+      for (const std::string_view suffix : {"", "_se"}) {
+        out.append(",simulated_");
+        out.append(namesOf(e).table);
+        out.append(suffix);
+      }
+    }
+    out.push_back(',');
+    out.append(kTargetMetColumn);
+    out.push_back(',');
+    out.append(kVerdictColumn);
+    out.push_back(',');
+    out.append(kWhyColumn);
+  }
+  out.push_back('\n');
+}
+
+void appendTargetRow(OutputBuffer& out, const Targets& targets, float N, const TargetResult& r,
+                     const SimulatedTarget* simulated) {
+  out.append(csvText(N));
+  appendAnswer(out, N, r.P, r.reached);
+  for (Estimand e : kEstimands) {
+    if (!targets.named[indexOf(e)]) continue;
+    out.push_back(',');
+    out.append(csvText(r.cv[indexOf(e)]));
+  }
+  if (simulated) {
+    appendAnswer(out, N, simulated->P, simulated->reached);
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (Estimand e : kEstimands) {
+      if (!targets.named[indexOf(e)]) continue;
+      const CheckRow* row = wholeStudyRow(simulated->rows, e);
+      out.push_back(',');
+      out.append(csvText(row ? row->simulated_cv : kNaN));
+      out.push_back(',');
+      out.append(csvText(row ? row->simulated_cv_se : kNaN));
+    }
+    out.push_back(',');
+    out.append(targetMetName(simulatedTargetMet(*simulated, targets)));
+    out.push_back(',');
+    out.append(verdictName(simulatedVerdict(*simulated)));
+    out.push_back(',');
+    out.append(simulatedWhy(*simulated, targets));  // the last column, and no comma in it
+  }
+  out.push_back('\n');
+}

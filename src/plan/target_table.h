@@ -1,0 +1,23 @@
+// The table of the target question: for each N, the P that meets the
+// targets by the analytic CVs and, with the simulation check, the P at which
+// they are met in simulation, with the check there.
+#pragma once
+
+#include "format/output_buffer.h"
+#include "plan/simulated_target.h"
+#include "plan/targets.h"
+
+// N,P,adults_caught,reached and a column for each named estimate (in the
+// order of Estimand); with `simulated`, then simulated_P,
+// simulated_adults_caught, simulated_reached, simulated_NAME and
+// simulated_NAME_se for each named estimate, target_met, verdict and why.
+void appendTargetHeader(OutputBuffer& out, const Targets& targets, bool simulated);
+
+// The row of N: adults_caught is P * N, the adults expected to be caught in
+// a capture period, to single precision as N and P; reached is TRUE or
+// FALSE. `simulated` (null without the simulation) gives the answer in
+// simulation, its CVs and their Monte Carlo standard errors from the
+// check's whole-study rows (NA where the check has none), target_met as
+// simulatedTargetMet, verdict and why as simulatedVerdict and simulatedWhy.
+void appendTargetRow(OutputBuffer& out, const Targets& targets, float N, const TargetResult& r,
+                     const SimulatedTarget* simulated);
