@@ -24,15 +24,19 @@ function lastStop() {
   };
 }
 
-// Runs `call` on the heap copies of `texts` (a pointer and a length each).
-function runOnTexts(call, ...texts) {
-  const held = texts.map((text) => {
-    const bytes = new TextEncoder().encode(text);
-    const pointer = Module['_malloc'](Math.max(bytes.length, 1));
-    if (pointer === 0) throw new Error(`no memory for ${bytes.length} bytes of input`);
-    Module['HEAPU8'].set(bytes, pointer);
-    return [pointer, bytes.length];
-  });
+// A heap copy of `bytes`: its pointer.
+function onHeap(bytes) {
+  const pointer = Module['_malloc'](Math.max(bytes.byteLength, 1));
+  if (pointer === 0) throw new Error(`no memory for ${bytes.byteLength} bytes of input`);
+  Module['HEAPU8'].set(new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength), pointer);
+  return pointer;
+}
+
+// Runs `call` on the heap copies of `texts`, then of `numbers` (arrays of
+// Float64Array), a pointer and a length each.
+function runOnTexts(call, texts, numbers = []) {
+  const held = [...texts.map((text) => new TextEncoder().encode(text)), ...numbers]
+    .map((bytes) => [onHeap(bytes), bytes.length]);
   const status = call(...held.flat());
   for (const [pointer] of held) Module['_free'](pointer);
   const bytes = (pointer, length) => Module['HEAPU8'].subarray(pointer, pointer + length);
@@ -50,7 +54,7 @@ function runOnTexts(call, ...texts) {
 // with its text: the description (N null), then a page for each population
 // size N (as the tables write it).
 Module['report'] = (input) => {
-  const { output, ...run } = runOnTexts(Module['_runReport'], input);
+  const { output, ...run } = runOnTexts(Module['_runReport'], [input]);
   const count = Module['_lastPartCount']();
   const starts = Array.from({ length: count }, (_, k) => Module['_lastPartStart'](k));
   run.parts = starts.map((start, k) => ({
@@ -62,6 +66,19 @@ Module['report'] = (input) => {
 
 // belrovin-plan with `args` (an array of arguments) on `input`.
 Module['plan'] = (args, input) => {
-  const { output, ...run } = runOnTexts(Module['_runPlanner'], args.join('\n'), input);
+  const { output, ...run } = runOnTexts(Module['_runPlanner'], [args.join('\n'), input]);
+  return run;
+};
+
+// The chart of belrovin-plan --svg for `input` and the --target list
+// `targets` ('' for none), with `answers` marked, [N, P, simulated] each
+// (simulated 1 for an answer found in simulation, 0 for an analytic one),
+// and simulated `points` drawn, [N, P, estimand, CV, verdict] each: the
+// estimand by its index (adult survival, young survival, population size),
+// the verdict by its code (ok, caution, poor, no population, unsure). The
+// SVG is its output.
+Module['chart'] = (input, targets, answers, points) => {
+  const numbers = [answers, points].map((list) => new Float64Array(list.flat()));
+  const { output, ...run } = runOnTexts(Module['_drawChart'], [input, targets], numbers);
   return run;
 };

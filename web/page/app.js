@@ -3,7 +3,7 @@
 // (textContent, value, attributes), never parsed as markup into the page.
 import {
   LINE, TARGETS, DEFAULTS, fromFragment, toFragment, lineFieldProblem, targetProblem,
-  inputText, targetList, placeDiagnostic,
+  inputText, targetList, placeDiagnostic, narrowedInput, joinTables,
 } from './design.js';
 
 const $ = (id) => document.getElementById(id);
@@ -116,7 +116,9 @@ let jobId = 0;
 let busy = null; // the design job the worker is answering
 let pending = null;
 let sentAt = 0;
-let current = null; // the design whose results are shown: {input, targets, fragment, svg}
+// The design whose results are shown: its fields, input, targets (those of
+// its chart), fragment, status, chart and blocks ([N, P] in the grid's order).
+let current = null;
 let generation = 0;
 
 function startWorker() {
@@ -214,7 +216,7 @@ function evaluate() {
     return;
   }
   const job = {
-    type: 'design', id: ++jobId, input: inputText(design), targets: targetList(design2), view: viewSpec(),
+    type: 'design', id: ++jobId, design, input: inputText(design), targets: targetList(design2), view: viewSpec(),
     page: Number($('page-select').value) || 1, fragment: location.hash,
   };
   setStatus('Computing…');
@@ -249,7 +251,10 @@ function showDesign(result, job) {
     finish(answered);
     return;
   }
-  current = { input: job.input, targets: job.targets, fragment: job.fragment, svg: result.svg };
+  current = {
+    design: job.design, input: job.input, targets: job.targets, chartTargets: result.chartTargets, target: result.target,
+    fragment: job.fragment, status: result.status, svg: result.svg, blocks: result.grid.blocks,
+  };
   if (result.status === 1) showError('general', placeDiagnostic(result).text);
   $('design-note').textContent = result.status === 0 ? notes(result.err) : '';
   $('list-N').textContent = `N: ${result.grid.N.join(', ')}`;
@@ -258,6 +263,7 @@ function showDesign(result, job) {
   $('csv-download').href = csvUrl;
   showChart(result.svg);
   showTarget(result.target);
+  showTargetAnswers();
   showReport(result.report);
   fillFilters(result.grid);
   showView(result.view);
@@ -271,10 +277,13 @@ function finish(answered, result) {
   document.body.dataset.generation = String(generation);
   document.body.dataset.answerMs = answered.toFixed(1);
   if (result) {
-    document.body.dataset.readyMs ??= performance.now().toFixed(0);
+    if (!document.body.dataset.readyMs) {
+      document.body.dataset.readyMs = performance.now().toFixed(0);
+      startCheckers();
+    }
     document.body.dataset.state = 'ready';
     setStatus(result.status === 1 ? 'The model check stopped the table: see the message in the design.'
-      : `Up to date: ${count(result.grid.N.length, 'population size')}, ${count(result.grid.P.length, 'capture probability', 'capture probabilities')}, ${count(result.grid.blocks, 'block')}.`);
+      : `Up to date: ${count(result.grid.N.length, 'population size')}, ${count(result.grid.P.length, 'capture probability', 'capture probabilities')}, ${count(result.grid.blocks.length, 'block')}.`);
   }
 }
 
@@ -346,6 +355,26 @@ function showTarget(target) {
     });
     body.append(tr);
   }
+}
+
+// Whole animals: adults_caught rounded up.
+const adultsText = (caught) => `${Math.ceil(Number(caught))} adults a period`;
+
+// For each N, the analytic answer and, once the search has run, the answer
+// in simulation with the light of the check there.
+function showTargetAnswers() {
+  $('target-sim').hidden = !current?.target.out;
+  const rows = simulatedAnswer?.rows ?? [];
+  $('target-answers').replaceChildren(...rows.map((row) => {
+    const analytic = row.reached === 'TRUE' ? `analytic: P = ${row.P} (${adultsText(row.adults_caught)})`
+      : 'analytic: not met up to P = 1';
+    const simulated = row.simulated_reached === 'TRUE'
+      ? `holds in simulation from P = ${row.simulated_P} (${adultsText(row.simulated_adults_caught)})`
+      : 'not met in simulation up to P = 1';
+    const item = make('li', {}, `N = ${row.N}: ${analytic}; ${simulated}; the check there: `, light(row.verdict, row.why));
+    item.dataset.n = row.N;
+    return item;
+  }));
 }
 
 // --- The table ---------------------------------------------------------------------
@@ -448,66 +477,122 @@ function askPage(index) {
 $('page-select').addEventListener('change', () => askPage(Number($('page-select').value)));
 $('page-prev').addEventListener('click', () => askPage(Number($('page-select').value) - 1));
 $('page-next').addEventListener('click', () => askPage(Number($('page-select').value) + 1));
-// --- The simulation check ---------------------------------------------------------------
+// --- The simulation check and the target answer in simulation ---------------------------
 
-let checker = null;
-let checking = null; // the run under way: {fragment}
+// Workers that share a simulation, one for each hardware thread the browser
+// reports, at most 4. A block's rows depend on the seed, the replicates, the
+// design and the block's N and P alone, and the answer in simulation for N
+// on N alone, so each block (or N) runs apart on the line narrowed to it,
+// and the parts in the grid's order give the table of one run on the whole
+// design.
+const CHECK_WORKERS = Math.max(1, Math.min(4, navigator.hardwareConcurrency || 1));
+let checkers = []; // started once the page is ready and after a cancel; ended by a failure
+let checking = null; // the simulation under way
 let simUrl = null;
+let simulatedAnswer = null; // the target answer in simulation: its rows, and those of the check at each P
 
-function newChecker() {
-  checker = new Worker('worker.js');
-  checker.onmessage = onCheck;
-  checker.onerror = (event) => {
-    event.preventDefault();
-    checkFailed(event.message || 'unknown error');
-  };
+// The two simulations: the check of every block, and the target answer's.
+// Each has its controls, and its state in the body's data-KIND.
+const KINDS = {
+  check: { run: 'sim-run', cancel: 'sim-cancel', progress: 'sim-progress', state: 'sim-state', what: 'The check' },
+  targetCheck: { run: 'target-run', cancel: 'target-cancel', progress: 'target-progress', state: 'target-state', what: 'The search' },
+};
+
+function startCheckers() {
+  checkers = Array.from({ length: CHECK_WORKERS }, () => {
+    const checker = new Worker('worker.js');
+    checker.onmessage = ({ data }) => onCheck(checker, data);
+    checker.onerror = (event) => {
+      event.preventDefault();
+      checkFailed(event.message || 'unknown error');
+    };
+    return checker;
+  });
 }
 
-// The core failed: the next check starts a new worker.
+function stopCheckers() {
+  for (const checker of checkers) checker.terminate();
+  checkers = [];
+}
+
+// The core failed: the next simulation starts new workers.
 function checkFailed(message) {
-  checker.terminate();
-  checker = null;
+  stopCheckers();
   if (!checking) return;
+  const { kind } = checking;
   checking = null;
-  setCheckState('failed', `The check stopped: the calculator failed (${message}) and has been restarted. Run the check again.`);
+  setCheckState(kind, 'failed', `${KINDS[kind].what} stopped: the calculator failed (${message}) and has been restarted. Run ${KINDS[kind].what.toLowerCase()} again.`);
 }
 
-function setCheckState(state, text) {
-  document.body.dataset.check = state;
-  $('sim-state').textContent = text;
-  $('sim-run').disabled = state === 'running';
-  $('sim-cancel').disabled = state !== 'running';
+function setCheckState(kind, state, text) {
+  document.body.dataset[kind] = state;
+  $(KINDS[kind].state).textContent = text;
+  for (const other of Object.values(KINDS)) $(other.run).disabled = state === 'running';
+  $(KINDS[kind].cancel).disabled = state !== 'running';
+}
+
+// The answer rows of the target question shown; empty for none.
+const targetRows = () => (current?.target.out ? readCheck(current.target.out) : []);
+
+// Runs `inputs` on the workers, each with `options`; `done(tables)` takes
+// their outputs in order.
+function simulate(kind, inputs, options, done) {
+  if (!current) return;
+  clearErrors(['reps', 'seed']);
+  if (checking) stopCheck('another simulation started');
+  if (checkers.length === 0) startCheckers();
+  checking = {
+    kind, inputs, options, done, tables: [], next: 0, finished: 0, each: 0, running: new Map(),
+    reps: $('f-reps').value.trim(), seed: $('f-seed').value.trim(), started: performance.now(),
+  };
+  $(KINDS[kind].progress).value = 0;
+  setCheckState(kind, 'running', 'Starting…');
+  for (const checker of checkers.slice(0, inputs.length)) handOut(checker);
 }
 
 function runCheck() {
-  if (!current) return;
-  clearErrors(['reps', 'seed']);
-  const reps = $('f-reps').value.trim();
-  const seed = $('f-seed').value.trim();
-  if (!checker) newChecker();
-  checking = { fragment: current.fragment, started: performance.now() };
-  $('sim-progress').value = 0;
-  setCheckState('running', 'Starting…');
-  checker.postMessage({ type: 'simulate', input: current.input, reps, seed });
+  // A design whose table the model check stopped runs whole, for the program's stop.
+  const inputs = current.status === 0
+    ? current.blocks.map(([N, P]) => narrowedInput(current.design, N, P)) : [current.input];
+  simulate('check', inputs, [], checkDone);
+}
+
+function runTargetCheck() {
+  if (!current?.target.out) return;
+  const inputs = targetRows().map((row) => narrowedInput(current.design, row.N));
+  simulate('targetCheck', inputs, [`--target=${current.chartTargets}`], targetSearchDone);
+}
+
+// The next part of the simulation to a free worker.
+function handOut(checker) {
+  const index = checking.next++;
+  checking.running.set(checker, { index, done: 0 });
+  checker.postMessage({
+    type: 'simulate', input: checking.inputs[index], options: checking.options, reps: checking.reps, seed: checking.seed,
+  });
 }
 
 function stopCheck(reason) {
   if (checking) {
-    checker.terminate();
-    newChecker();
+    stopCheckers();
+    startCheckers();
+    setCheckState(checking.kind, 'cancelled', `Cancelled: ${reason}.`);
     checking = null;
-    setCheckState('cancelled', `Cancelled: ${reason}.`);
   }
-  if (verdicts && reason.startsWith('the design')) {
-    verdicts = null;
-    $('sim-table').tHead.replaceChildren();
-    $('sim-table').tBodies[0].replaceChildren();
-    $('sim-download').hidden = true;
-    setCheckState('idle', 'Not run for this design yet.');
+  if (reason.startsWith('the design')) {
+    if (verdicts) {
+      verdicts = null;
+      $('sim-table').tHead.replaceChildren();
+      $('sim-table').tBodies[0].replaceChildren();
+      $('sim-download').hidden = true;
+      setCheckState('check', 'idle', 'Not run for this design yet.');
+    }
+    if (simulatedAnswer) setCheckState('targetCheck', 'idle', 'Not run for this design yet.');
+    simulatedAnswer = null;
   }
 }
 
-// The check's rows by column name; no cell holds a comma.
+// A table's rows by column name; no cell holds a comma.
 function readCheck(csv) {
   const [header, ...lines] = csv.trimEnd().split('\n');
   const names = header.split(',');
@@ -517,38 +602,109 @@ function readCheck(csv) {
   });
 }
 
-function onCheck({ data }) {
+// The replicates done, summed over the workers; every part has as many to do.
+function showProgress() {
+  let done = checking.finished * checking.each;
+  for (const run of checking.running.values()) done += run.done;
+  const total = checking.each * checking.inputs.length;
+  const progress = $(KINDS[checking.kind].progress);
+  progress.max = total;
+  progress.value = done;
+  document.body.dataset.checkDone = String(done);
+  setCheckState(checking.kind, 'running', `${done.toLocaleString('en')} of ${total.toLocaleString('en')} replicates`);
+}
+
+function onCheck(checker, data) {
   if (data.type === 'failed') checkFailed(data.message);
   if (!checking) return;
+  if (data.type === 'chart') {
+    showCheckChart(data);
+    return;
+  }
+  const run = checking.running.get(checker);
   if (data.type === 'progress') {
-    const progress = $('sim-progress');
-    progress.max = data.total;
-    progress.value = data.done;
-    document.body.dataset.checkDone = String(data.done);
-    setCheckState('running', `${data.done.toLocaleString('en')} of ${data.total.toLocaleString('en')} replicates`);
+    run.done = data.done;
+    checking.each = data.total;
+    showProgress();
     return;
   }
   if (data.type !== 'simulated') return;
-  const seconds = (performance.now() - checking.started) / 1000;
-  checking = null;
   if (data.status !== 0) {
+    stopCheckers();
+    const { kind } = checking;
+    checking = null;
     const { place, text } = placeDiagnostic(data);
     const setting = place === 'reps' || place === 'seed';
     if (setting) showError(place, text);
-    setCheckState('failed', setting ? 'The check did not run: see the marked setting.' : `The check did not run: ${text}`);
+    setCheckState(kind, 'failed', `${KINDS[kind].what} did not run: ${setting ? 'see the marked setting.' : text}`);
     return;
   }
-  const rows = readCheck(data.out);
+  checking.tables[run.index] = data.out;
+  checking.finished += 1;
+  checking.running.delete(checker);
+  if (checking.next < checking.inputs.length) handOut(checker);
+  else if (checking.running.size === 0) finishCheck(checker);
+}
+
+// The simulation's table in, to its `done`, which may start another; the
+// chart asked of `checker`.
+function finishCheck(checker) {
+  const { kind, done, tables, started } = checking;
+  const seconds = (performance.now() - started) / 1000;
+  const total = checking.each * checking.inputs.length;
+  document.body.dataset[`${kind}Rate`] = String(total / seconds);
+  checking = null;
+  done(joinTables(tables));
+  if (checking) return;
+  checking = { kind, said: `Done: ${total.toLocaleString('en')} replicates in ${seconds.toFixed(1)} s.` };
+  checker.postMessage({ type: 'chart', input: current.input, targets: current.chartTargets, ...chartMarks() });
+}
+
+function checkDone(out) {
+  const rows = readCheck(out);
   verdicts = new Map(rows.map((r) => [[r.N, r.P, r.estimate, r.period].join(','), r]));
   showCheckTable(rows);
-  simUrl = blobUrl(simUrl, new Blob([data.out], { type: 'text/csv' }));
+  simUrl = blobUrl(simUrl, new Blob([out], { type: 'text/csv' }));
   $('sim-download').href = simUrl;
   $('sim-download').hidden = false;
-  const total = Number($('sim-progress').max);
-  document.body.dataset.checkRate = String(total / seconds);
-  setCheckState('done', `Done: ${total.toLocaleString('en')} replicates in ${seconds.toFixed(1)} s.`);
-  showChart(data.svg ? colourDiamonds(data.svg) : current.svg, 'Diamonds: the simulated CVs, filled by verdict.');
-  requestView();
+}
+
+// The answers in simulation in; then the check at each, for its lights and
+// the chart's diamonds.
+function targetSearchDone(out) {
+  const rows = readCheck(out);
+  simulate('targetCheck', rows.map((row) => narrowedInput(current.design, row.N, row.simulated_P)), [], (checks) => {
+    simulatedAnswer = { rows, checks: readCheck(checks) };
+    showTargetAnswers();
+  });
+}
+
+const ESTIMANDS = ['adult_survival', 'young_survival', 'population_size'];
+const VERDICT_CODES = ['ok', 'caution', 'poor', 'no_population', 'unsure'];
+
+// What the chart marks, as belrovin-plan draws them: for each N the answers
+// to the target question (analytic, then in simulation), and the simulated
+// mean CVs of the check and of the answers in simulation.
+function chartMarks() {
+  const answers = [];
+  const found = simulatedAnswer?.rows ?? targetRows();
+  for (const row of found) {
+    if (row.reached === 'TRUE') answers.push([Number(row.N), Number(row.P), 0]);
+    if (row.simulated_reached === 'TRUE') answers.push([Number(row.N), Number(row.simulated_P), 1]);
+  }
+  const rows = [...(verdicts?.values() ?? []), ...(simulatedAnswer?.checks ?? [])];
+  const points = rows.filter((r) => r.period === 'mean' || r.period === 'product').map((r) => [
+    Number(r.N), Number(r.P), ESTIMANDS.indexOf(r.estimate), Number(r.simulated_cv), VERDICT_CODES.indexOf(r.verdict)]);
+  return { answers, points };
+}
+
+function showCheckChart(chart) {
+  const { kind, said } = checking;
+  checking = null;
+  showChart(chart.status === 0 ? colourDiamonds(chart.out) : current.svg,
+    'Diamonds: the simulated CVs, filled by verdict; triangles the analytic answers, squares those in simulation.');
+  setCheckState(kind, 'done', said);
+  if (kind === 'check') requestView();
 }
 
 function showCheckTable(rows) {
@@ -563,10 +719,13 @@ function showCheckTable(rows) {
 }
 
 $('sim-run').addEventListener('click', runCheck);
-$('sim-cancel').addEventListener('click', () => {
-  const done = $('sim-progress').value;
-  stopCheck(`after ${done.toLocaleString('en')} of ${Number($('sim-progress').max).toLocaleString('en')} replicates`);
-});
+$('target-run').addEventListener('click', runTargetCheck);
+for (const kind of Object.keys(KINDS)) {
+  $(KINDS[kind].cancel).addEventListener('click', () => {
+    const progress = $(KINDS[kind].progress);
+    stopCheck(`after ${progress.value.toLocaleString('en')} of ${progress.max.toLocaleString('en')} replicates`);
+  });
+}
 
 // --- Wiring -------------------------------------------------------------------------------
 
@@ -604,7 +763,8 @@ for (const link of document.querySelectorAll('[data-goto]')) {
   });
 }
 
-setCheckState('idle', 'Not run yet.');
+setCheckState('check', 'idle', 'Not run yet.');
+setCheckState('targetCheck', 'idle', 'Not run yet.');
 startWorker();
 if (location.hash.length <= 1) history.replaceState(null, '', toFragment(DEFAULTS));
 loadAddress();

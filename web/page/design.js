@@ -82,6 +82,23 @@ export function inputText(design) {
   return values.join(' ') + '\n' + design.data;
 }
 
+// The input of one population size N of the design, and for P one block of
+// it, N and P as the tables write them (each reads back as the grid's
+// value): the line's grid narrowed to them, its steps such that no second
+// value follows.
+export function narrowedInput(design, N, P = null) {
+  const narrowed = { ...design, N1: N, N2: N, NINC: '1e38' };
+  if (P !== null) Object.assign(narrowed, { P1: P, P2: P, PINC: '1' });
+  return inputText(narrowed);
+}
+
+// The tables of runs on parts of a design as one: the header once, then
+// the rows of each part in order.
+export function joinTables(tables) {
+  const header = tables[0].slice(0, tables[0].indexOf('\n') + 1);
+  return header + tables.map((table) => table.slice(header.length)).join('');
+}
+
 // --target's list from the filled target fields, or ''.
 export function targetList(design) {
   return TARGETS.filter((t) => design[t.key].trim() !== '')

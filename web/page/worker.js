@@ -1,7 +1,8 @@
 // The page's worker: runs the WebAssembly core off the main thread. It
 // answers a design with its table, chart, target answer and report, keeps
-// the table to answer filtered and sorted views of it, and runs the
-// simulation check with its progress.
+// the table to answer filtered and sorted views of it, runs a simulation
+// (of a whole design or a part of one) with its progress, and draws the
+// chart of simulated points.
 'use strict';
 importScripts('belrovin-core.js');
 
@@ -81,7 +82,8 @@ function answerDesign({ id, input, targets, view: wanted, page }) {
     target = core.plan(['--svg', 'chart.svg', `--target=${targets}`], input);
     svg = takeChart('chart.svg');
   }
-  if (!targets || target.status === 2) {
+  const chartTargets = targets && target.status !== 2 ? targets : '';
+  if (!chartTargets) {
     core.plan(['--svg', 'chart.svg'], input);
     svg = takeChart('chart.svg');
   }
@@ -89,7 +91,7 @@ function answerDesign({ id, input, targets, view: wanted, page }) {
   pages = printed.parts;
   const shown = Math.max(1, Math.min(page, pages.length));
   return {
-    type: 'design', id, status: csv.status, err: csv.err, stop: csv.stop, svg, target,
+    type: 'design', id, status: csv.status, err: csv.err, stop: csv.stop, svg, target, chartTargets,
     csv: new Blob([csv.out], { type: 'text/csv' }),
     report: {
       status: printed.status, err: printed.err, stop: printed.stop,
@@ -98,14 +100,16 @@ function answerDesign({ id, input, targets, view: wanted, page }) {
     },
     grid: {
       N: distinct(0), P: distinct(1), estimate: distinct(2),
-      blocks: table.filter((row) => row.cells[2] === 'adult_survival' && /^(mean|product)$/.test(row.cells[3])).length,
+      blocks: table.filter((row) => row.cells[2] === 'adult_survival' && /^(mean|product)$/.test(row.cells[3]))
+        .map((row) => row.cells.slice(0, 2)),
     },
     view: view(wanted),
     ms: performance.now() - begun,
   };
 }
 
-function simulate({ input, reps, seed }) {
+// belrovin-plan --simulate on `input`, with `options` before it.
+function simulate({ input, reps, seed, options = [] }) {
   let last = 0;
   core.onProgress = (done, total) => {
     const now = performance.now();
@@ -114,9 +118,9 @@ function simulate({ input, reps, seed }) {
       postMessage({ type: 'progress', done, total });
     }
   };
-  const result = core.plan(['--simulate', reps, '--seed', seed, '--svg', 'check.svg'], input);
+  const result = core.plan([...options, '--simulate', reps, '--seed', seed], input);
   delete core.onProgress;
-  return { type: 'simulated', ...result, svg: takeChart('check.svg') };
+  return { type: 'simulated', ...result };
 }
 
 // Every job is answered: a failure of the core (a trap or an exception) as
@@ -126,6 +130,7 @@ function answer(data) {
   if (data.type === 'design') return answerDesign(data);
   if (data.type === 'view') return { type: 'view', id: data.id, ...view(data) };
   if (data.type === 'page') return { type: 'page', id: data.id, shown: data.page, text: pages[data.page - 1]?.text ?? '' };
+  if (data.type === 'chart') return { type: 'chart', ...core.chart(data.input, data.targets, data.answers, data.points) };
   return simulate(data);
 }
 

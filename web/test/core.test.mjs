@@ -1,5 +1,6 @@
 // The WebAssembly core under node: every example's report, table and target
-// answer byte for byte the native programs' expected files.
+// answer byte for byte the native programs' expected files; the page's
+// simulations shared by blocks or by N, one run's tables and chart.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -128,4 +129,79 @@ test('the chart is written whole and readable in the module\'s files', () => {
   const svg = core.FS.readFile('chart.svg', { encoding: 'utf8' });
   assert.match(svg, /^<\?xml[^]*<\/svg>\n$/);
   core.FS.unlink('chart.svg');
+});
+
+// A design's runs shared by parts: each block (or each N) on the line
+// narrowed to it, the parts' tables joined, are one run's on the whole
+// design; and the chart drawn from their rows is the one run's chart.
+const { LINE, inputText, narrowedInput, joinTables } = await import(new URL('web/page/design.js', root));
+const designOf = (line) => ({ ...Object.fromEntries(line.split(' ').map((v, i) => [LINE[i].name, v])), data: '' });
+const rowsOf = (csv) => {
+  const [header, ...lines] = csv.trimEnd().split('\n');
+  return lines.map((line) => Object.fromEntries(line.split(',').map((cell, i) => [header.split(',')[i], cell])));
+};
+const ESTIMANDS = ['adult_survival', 'young_survival', 'population_size'];
+const VERDICTS = ['ok', 'caution', 'poor', 'no_population', 'unsure'];
+const pointsOf = (rows) => rows.filter((r) => r.period === 'mean' || r.period === 'product')
+  .map((r) => [Number(r.N), Number(r.P), ESTIMANDS.indexOf(r.estimate), Number(r.simulated_cv), VERDICTS.indexOf(r.verdict)]);
+const answersOf = (rows) => rows.flatMap((r) => [
+  ...(r.reached === 'TRUE' ? [[Number(r.N), Number(r.P), 0]] : []),
+  ...(r.simulated_reached === 'TRUE' ? [[Number(r.N), Number(r.simulated_P), 1]] : [])]);
+function planWithChart(args, input) {
+  const run = core.plan([...args, '--svg', 'whole.svg'], input);
+  assert.equal(run.status, 0, run.err);
+  const svg = core.FS.readFile('whole.svg', { encoding: 'utf8' });
+  core.FS.unlink('whole.svg');
+  return { out: run.out, svg };
+}
+const simulate = ['--simulate', '40', '--seed', '3'];
+
+const sharedDesigns = [
+  '8 1 .8 .5 .3 .5 1 200 1000 400 .1 .7 .2 0 0',
+  '5 0 .6 .5 0 0 1 33.3 100 17.7 .05 .45 .1 1 0', // all capture, steps single precision does not hold
+  '7 2 .75 .6 .2 .4 .9 101 150 24.9 .013 .3 .0731 1 0',
+  '5 1 .8 .5 0 0 1 150 150 0 .3 .3 0 0 0', // NINC = 0: 36 pages of one N
+];
+
+for (const line of sharedDesigns) {
+  test(`the check by blocks: ${line}`, () => {
+    const design = designOf(line);
+    const input = inputText(design);
+    const whole = planWithChart(simulate, input);
+    const blocks = rowsOf(core.plan([], input).out).filter((r) => r.estimate === 'adult_survival' && /^(mean|product)$/.test(r.period));
+    const parts = blocks.map((r) => core.plan(simulate, narrowedInput(design, r.N, r.P)));
+    assert.equal(joinTables(parts.map((part) => part.out)), whole.out);
+    assert.equal(core.chart(input, '', [], pointsOf(rowsOf(whole.out))).out, whole.svg);
+  });
+}
+
+test('the target answer in simulation by N, and its chart', () => {
+  const targets = 'N=0.03,PHI=0.02,YOUNG=0.1';
+  const design = designOf(sharedDesigns[0]);
+  const input = inputText(design);
+  const analytic = planWithChart([`--target=${targets}`], input);
+  assert.equal(core.chart(input, targets, answersOf(rowsOf(analytic.out)), []).out, analytic.svg);
+  const whole = planWithChart([`--target=${targets}`, ...simulate], input);
+  const rows = rowsOf(whole.out);
+  const parts = rows.map((r) => core.plan([`--target=${targets}`, ...simulate], narrowedInput(design, r.N)).out);
+  assert.equal(joinTables(parts), whole.out);
+  // the diamonds: the check at each answer in simulation
+  const checks = rows.flatMap((r) => rowsOf(core.plan(simulate, narrowedInput(design, r.N, r.simulated_P)).out));
+  assert.equal(core.chart(input, targets, answersOf(rows), pointsOf(checks)).out, whole.svg);
+});
+
+test('the chart refuses what it cannot draw', () => {
+  const input = file('examples/two-age-stable.txt');
+  const cases = [
+    { input: 'x', targets: '', answers: [], points: [], message: /must begin with a digit/ },
+    { input, targets: 'N=x', answers: [], points: [], message: /^bad target N=x/ },
+    { input, targets: '', answers: [[200, 0.5, 2]], points: [], message: /analytic \(0\) or in simulation \(1\)/ },
+    { input, targets: '', answers: [], points: [[200, 0.1, 3, 0.1, 0]], message: /needs an estimand and a verdict/ },
+    { input, targets: '', answers: [], points: [[200, 0.1, 0, 0.1, 5]], message: /needs an estimand and a verdict/ },
+  ];
+  for (const { input: text, targets, answers, points, message } of cases) {
+    const run = core.chart(text, targets, answers, points);
+    assert.equal(run.status, 2, run.err);
+    assert.match(run.stop.message, message);
+  }
 });

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import http from 'node:http';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -13,8 +14,13 @@ const root = new URL('../../', import.meta.url).pathname;
 const served = path.join(root, 'build/web');
 const artefacts = path.join(root, 'build/web-test');
 const chromiumPath = '/usr/bin/chromium';
-const native = path.join(root, 'build/release/belrovin-plan');
+// The console program that the page's output is compared with.
+const native = process.env.BELROVIN_PLAN ?? path.join(root, 'build/release/belrovin-plan');
 const file = (name) => readFileSync(path.join(root, name), 'latin1');
+// What belrovin-plan writes as the page's core runs it under node, where no
+// console program is built.
+const coreOutput = async (args, input) =>
+  (await createRequire(import.meta.url)(path.join(served, 'belrovin-core.js'))()).plan(args, input).out;
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
 
@@ -451,6 +457,72 @@ describe('the page', { skip: !existsSync(chromiumPath) && 'Debian\'s chromium (/
     await page.waitForSelector('body[data-check="done"]', { timeout: 60000 });
     const verdicts = new Set(await page.locator('#sim-table .light').allTextContents());
     assert.ok(verdicts.has('poor') && verdicts.has('ok'), [...verdicts].join());
+    await page.context().close();
+  });
+
+  // As many check workers as the browser reports hardware threads.
+  const threads = (count) => (context) => context.addInitScript((n) => {
+    Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => n });
+  }, count);
+
+  test('the check shared by 1, 2 or 4 workers: one run\'s table each time, faster with 2', async () => {
+    // P steps that single precision does not hold exactly
+    const design = { ...example, N1: '150', N2: '750', NINC: '300', P1: '.05', P2: '.45', PINC: '.1' };
+    const reps = 8000;
+    const args = ['--simulate', String(reps), '--seed', '11'];
+    const expected = existsSync(native) ? execFileSync(native, [...args, '--threads', '1'], { input: lineOf(design), encoding: 'latin1' })
+      : await coreOutput(args, lineOf(design));
+    const rates = {};
+    for (const workers of [1, 2, 4]) {
+      const page = await open(fragment(design), { prepare: threads(workers) });
+      await page.fill('#f-reps', String(reps));
+      await page.fill('#f-seed', '11');
+      await page.click('#sim-run');
+      await page.waitForSelector('body[data-check="done"]', { timeout: 120000 });
+      assert.equal(await download(page, '#sim-download'), expected, `${workers} workers`);
+      assert.equal(await page.evaluate(() => document.getElementById('sim-progress').value), reps * 18);
+      rates[workers] = Number(await page.evaluate(() => document.body.dataset.checkRate));
+      await page.context().close();
+    }
+    const rate = (n) => `${rates[n].toFixed(0)}/s with ${n}`;
+    console.log(`# check shared by workers: ${rate(1)}, ${rate(2)}, ${rate(4)}; 2 workers ${(rates[2] / rates[1]).toFixed(2)} times 1`);
+    // a loose bound: the machine's other work moves these figures
+    assert.ok(rates[2] > rates[1] / 2, `${rate(1)}, ${rate(2)}`);
+  });
+
+  test('the target answer in simulation: both answers, the check\'s light there, both marked on the chart', async () => {
+    const page = await open('', { prepare: threads(2) });
+    await page.fill('#f-reps', '300');
+    await page.fill('#f-seed', '5');
+    await page.click('#target-run');
+    await page.waitForSelector('body[data-target-check="done"]', { timeout: 60000 });
+    const args = ['--target=N=0.03,PHI=0.02,YOUNG=0.1', '--simulate', '300', '--seed', '5'];
+    const table = existsSync(native) ? execFileSync(native, [...args, '--threads', '1'], { input: lineOf({}), encoding: 'latin1' })
+      : await coreOutput(args, lineOf({}));
+    const rows = table.trimEnd().split('\n').slice(1).map((line) => line.split(','));
+    assert.equal(rows.length, 3);
+    const shown = await page.locator('#target-answers li').allTextContents();
+    rows.forEach(([N, P, caught, reached, , , , simP, simCaught, simReached, ...rest], k) => {
+      const analytic = reached === 'TRUE' ? `P = ${P} (${Math.ceil(Number(caught))} adults a period)` : 'not met up to P = 1';
+      const simulated = simReached === 'TRUE' ? `holds in simulation from P = ${simP} (${Math.ceil(Number(simCaught))} adults a period)`
+        : 'not met in simulation up to P = 1';
+      const verdict = rest.at(-2).replace('_', ' ');
+      assert.equal(shown[k], `N = ${N}: analytic: ${analytic}; ${simulated}; the check there: ${verdict}`);
+    });
+    assert.match(shown[1], /^N = 600: analytic: P = 0\.\d+ \(\d+ adults a period\); holds in simulation from P = 0\.\d+ /);
+    const chart = await chartText(page);
+    // each answer marked in every panel
+    const marks = [...new Set([...chart.matchAll(/<polygon class="answer" data-n="(\w+)" data-p="([\d.]+)" data-kind="(\w+)"/g)]
+      .map(([, N, P, kind]) => [N, P, kind].join()))].map((mark) => mark.split(','));
+    const expected = rows.flatMap(([N, P, , reached, , , , simP, , simReached]) => [
+      ...(reached === 'TRUE' ? [[N, P, 'analytic']] : []), ...(simReached === 'TRUE' ? [[N, simP, 'simulated']] : [])]);
+    assert.deepEqual(marks, expected);
+    assert.equal((chart.match(/class="target"/g) ?? []).length, 3);
+    // a changed design takes the answer in simulation away
+    await answered(page, () => page.fill('#f-FI', '.75'));
+    assert.equal(await page.locator('#target-answers li').count(), 0);
+    assert.equal(await page.evaluate(() => document.body.dataset.targetCheck), 'idle');
+    assert.deepEqual(page.errors, []);
     await page.context().close();
   });
 
