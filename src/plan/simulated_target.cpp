@@ -93,8 +93,9 @@ TargetMet simulatedTargetMet(const SimulatedTarget& answer, const Targets& targe
   for (Estimand e : kEstimands) {
     if (!targets.named[indexOf(e)]) continue;
     const CheckRow* row = wholeStudyRow(answer.rows, e);
-    const TargetMet m =
-        row && !tooManyFailed(*row) ? targetMet(*row, targets.limit[indexOf(e)]) : TargetMet::No;
+    const TargetMet m = row && row->verdict != Verdict::NoPopulation && !tooManyFailed(*row)
+                            ? targetMet(*row, targets.limit[indexOf(e)])
+                            : TargetMet::No;
     if (m == TargetMet::No) return m;
     if (m == TargetMet::Unsure) met = m;
   }

@@ -85,8 +85,9 @@ std::optional<SimulatedTarget> searchSimulatedTarget(const Design& design, float
                                                      Progress& progress);
 
 // Whether the simulated CVs of the named estimates meet their targets at
-// the answer's P: no where any does not, unsure where the Monte Carlo
-// interval of any straddles its target, yes otherwise.
+// the answer's P: no where any does not (or more than kMostFailedForTarget
+// failed, or the block has no population of constant size), unsure where
+// the Monte Carlo interval of any straddles its target, yes otherwise.
 TargetMet simulatedTargetMet(const SimulatedTarget& answer, const Targets& targets);
 
 // The verdict of the check at the answer's P: the worst verdict of the

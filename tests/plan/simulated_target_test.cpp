@@ -126,4 +126,10 @@ TEST(SimulatedTarget, JudgesTheAnswer) {
             std::string::npos)
       << why;
   EXPECT_EQ(why.find(','), std::string::npos) << why;
+  // No population of constant size: the targets are not met, whatever the CVs.
+  with(0.09, 0.001, 0, Verdict::Ok);
+  for (CheckRow& row : answer.rows) row.verdict = Verdict::NoPopulation;
+  EXPECT_EQ(simulatedTargetMet(answer, targets), TargetMet::No);
+  EXPECT_EQ(simulatedVerdict(answer), Verdict::NoPopulation);
+  EXPECT_EQ(simulatedWhy(answer, targets).rfind("adult_survival: no population", 0), 0u);
 }
