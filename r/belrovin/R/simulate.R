@@ -7,8 +7,28 @@ simulate_cv <- function(design, reps = 1000, seed = NULL, threads = NULL, at = N
   if (!is.null(design$collected)) {
     stop("a design with previously collected data cannot be simulated", call. = FALSE)
   }
+  settings <- simulation_settings(reps, seed, threads, progress)
+  blocks <- simulated_blocks(design, at)
+
+  watch <- simulation_watch(progress, reps * length(blocks$N))
+  on.exit(watch$close())
+  table <- .simulate_cv(unclass(design), as.numeric(blocks$N), as.numeric(blocks$P),
+                        settings$reps, settings$seed, settings$threads, watch$report)
+  if (length(table$stopped) > 0) model_check_error(table$stopped$N, table$stopped$P)
+  watch$done()
+  table$N <- as_written(table$N)
+  table$P <- as_written(table$P)
+  structure(data.frame(table, stringsAsFactors = FALSE),
+            class = c("belrovin_check", "data.frame"), seed = settings$seed,
+            reps = settings$reps)
+}
+
+# The replicates (the argument `reps_name`), seed and threads of a
+# simulation checked, each as a double: the seed drawn from R's random
+# numbers where NULL, the threads one per core where NULL.
+simulation_settings <- function(reps, seed, threads, progress, reps_name = "reps") {
   limits <- .limits()
-  check_whole(reps, "reps", 1, limits$reps)
+  check_whole(reps, reps_name, 1, limits$reps)
   if (is.null(seed)) {
     seed <- draw_seed()
   } else if (!is.numeric(seed) || length(seed) != 1 || !is.finite(seed) || seed != round(seed) ||
@@ -23,30 +43,23 @@ simulate_cv <- function(design, reps = 1000, seed = NULL, threads = NULL, at = N
   if (!isTRUE(progress) && !isFALSE(progress)) {
     stop("`progress` must be TRUE or FALSE", call. = FALSE)
   }
-  blocks <- simulated_blocks(design, at)
+  list(reps = as.numeric(reps), seed = as.numeric(seed), threads = as.numeric(threads))
+}
 
-  report <- NULL
-  total <- reps * length(blocks$N)
-  if (progress && total > 0) {
-    bar <- utils::txtProgressBar(min = 0, max = total, style = 3)
-    on.exit(close(bar))
-    # FALSE stops the run as an interrupt does.
-    report <- function(done) {
-      tryCatch({
-        utils::setTxtProgressBar(bar, done)
-        TRUE
-      }, interrupt = function(e) FALSE)
-    }
+# A text progress bar of `total` replicates where `shown`: `report`, the
+# bridge's progress function (NULL where none is shown), which an interrupt
+# in the bar stops; `done`, which fills the bar; `close`, which ends it.
+simulation_watch <- function(shown, total) {
+  if (!shown || total <= 0) return(list(report = NULL, done = function() {}, close = function() {}))
+  bar <- utils::txtProgressBar(min = 0, max = total, style = 3)
+  report <- function(done) {
+    tryCatch({
+      utils::setTxtProgressBar(bar, done)
+      TRUE
+    }, interrupt = function(e) FALSE)
   }
-  table <- .simulate_cv(unclass(design), as.numeric(blocks$N), as.numeric(blocks$P),
-                        as.numeric(reps), as.numeric(seed), as.numeric(threads), report)
-  if (length(table$stopped) > 0) model_check_error(table$stopped$N, table$stopped$P)
-  if (!is.null(report)) utils::setTxtProgressBar(bar, total)
-  table$N <- as_written(table$N)
-  table$P <- as_written(table$P)
-  structure(data.frame(table, stringsAsFactors = FALSE),
-            class = c("belrovin_check", "data.frame"), seed = as.numeric(seed),
-            reps = as.numeric(reps))
+  list(report = report, done = function() utils::setTxtProgressBar(bar, total),
+       close = function() close(bar))
 }
 
 # A seed from R's random numbers, so that set.seed() fixes it: 53 bits from

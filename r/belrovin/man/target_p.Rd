@@ -5,10 +5,13 @@
   For each population size of a design, the smallest capture probability of
   0.001, 0.002, ..., 1 at which every named mean CV is at or below its
   target, with the CVs reached there: what \code{belrovin-plan --target}
-  writes.
+  writes. With \code{simulate}, also the smallest at which the simulated
+  CVs meet the targets, as \code{belrovin-plan --target --simulate} finds
+  it.
 }
 \usage{
-target_p(design, N = NULL, PHI = NULL, YOUNG = NULL)
+target_p(design, N = NULL, PHI = NULL, YOUNG = NULL, simulate = NULL, seed = NULL,
+         threads = NULL, progress = interactive())
 }
 \arguments{
   \item{design}{a design (\code{\link{belrovin_design}},
@@ -18,6 +21,12 @@ target_p(design, N = NULL, PHI = NULL, YOUNG = NULL)
     product of the interval survivals with \code{mean = "product"}).}
   \item{YOUNG}{the largest CV wanted for the mean young survival (two-age
     model only).}
+  \item{simulate}{\code{NULL}, or the replicates of each capture
+    probability that the search in simulation tries (1 to 10^8).}
+  \item{seed, threads, progress}{as for \code{\link{simulate_cv}}: the
+    answers depend on the seed and \code{simulate} alone, never on the
+    threads; the progress bar counts at most 21 probabilities for each
+    population size.}
 }
 \details{
   Every capture probability of the scan is tried in turn from the smallest,
@@ -27,6 +36,16 @@ target_p(design, N = NULL, PHI = NULL, YOUNG = NULL)
   to single precision, as belrovin rounds a first capture probability
   \code{P1} of k/1000, so that belrovin prints the same CVs for it. An
   interrupt (Ctrl-C, Esc) stops the scan within about a tenth of a second.
+
+  The search in simulation starts at the analytic answer's probability and
+  halves it while the simulated CVs meet the targets, or doubles it while
+  they do not, then bisects between the largest probability found not to
+  meet them and the smallest found to, each probability checked by
+  \code{simulate} simulated studies (\code{\link{simulate_cv}}); replicate
+  r of every probability of one population size draws the same random
+  numbers. A probability meets the targets where the simulated CV of every
+  named estimate's whole study is at or below its target and at most 5 \%
+  of the replicates give no finite estimate of it.
 }
 \value{A data frame that equals \code{read.csv()} of belrovin-plan's
   \code{--target} output, with the columns:
@@ -42,9 +61,24 @@ target_p(design, N = NULL, PHI = NULL, YOUNG = NULL)
     product, as the design's \code{mean}), young survival or population size
     at \code{P}; where the targets are not reached, the CVs at \code{P = 1},
     the best the design can do (\code{NA} where that block fails the model
-    check).}}
+    check).}
+  \item{simulated_P, simulated_adults_caught, simulated_reached}{with
+    \code{simulate}: the answer in simulation, as \code{P},
+    \code{adults_caught} and \code{reached}.}
+  \item{simulated_adult_survival, simulated_adult_survival_se, ...}{for
+    each named target, the simulated CV at \code{simulated_P} and its Monte
+    Carlo standard error.}
+  \item{target_met}{\code{"yes"}, \code{"unsure"} where the interval of a
+    simulated CV (plus or minus two standard errors) straddles its target,
+    or \code{"no"}.}
+  \item{verdict, why}{the worst verdict of the check's whole-study rows at
+    \code{simulated_P} and why, each row that is not ok (see
+    \code{\link{simulate_cv}}).}
+  With \code{simulate}, the data frame has the attributes \code{seed} and
+  \code{reps}.}
 \examples{
 d <- belrovin_design(nper = 10, nbet = 2, fi = 0.8, ps = 0.2, prpny = 0.5, fy = 0.5,
                      n = c(200, 400), p = 0.5)
 target_p(d, N = 0.10, PHI = 0.05, YOUNG = 0.15)
+target_p(d, N = 0.10, PHI = 0.05, simulate = 200, seed = 1, threads = 1)
 }

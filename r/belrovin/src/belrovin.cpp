@@ -31,6 +31,7 @@
 #include "plan/check_table.h"
 #include "plan/csv.h"
 #include "plan/limits.h"
+#include "plan/simulated_target.h"
 #include "plan/targets.h"
 #include "plan/tidy_table.h"
 #include "run/driver.h"
@@ -314,51 +315,6 @@ Rcpp::List cvTable(SEXP design) {
                             Rcpp::Named("value") = value, Rcpp::Named("min_MJ") = min_MJ);
 }
 
-// For each population size of the design, the first capture probability of
-// the scan 0.001, ..., 1 at which every mean CV named in `limits` (by its
-// key in a target list: N, PHI or YOUNG) is at or below its limit, with the
-// mean CVs there; where none is, P = 1 and the CVs there (NA where that
-// block fails the model check). N, P and adults_caught are single-precision
-// values; the scan polls for interrupts.
-// [[Rcpp::export(.target_scan)]]
-Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits) {
-  const CheckedDesign d = checked(design);
-  const SEXP keys = Rf_getAttrib(limits, R_NamesSymbol);
-  Targets targets;
-  for (R_xlen_t k = 0; k < limits.size(); ++k) {
-    const std::string_view key = Rf_isNull(keys) ? "" : CHAR(STRING_ELT(keys, k));
-    const auto e = std::find_if(kEstimands.begin(), kEstimands.end(),
-                                [&](Estimand x) { return namesOf(x).target == key; });
-    if (e == kEstimands.end()) Rcpp::stop("each limit must be named N, PHI or YOUNG");
-    targets.named[indexOf(*e)] = true;
-    targets.limit[indexOf(*e)] = limits[k];
-  }
-  std::vector<double> N, P, caught;
-  std::vector<int> reached;
-  PerEstimand<std::vector<double>> cv;
-  const auto block = std::make_unique<Block>();
-  InterruptPoll poll;
-  for (const float n : d.n) {
-    const std::optional<TargetResult> scanned = scanForTargets(*d.design, n, targets, *block, poll);
-    if (!scanned) throw Rcpp::internal::InterruptedException();
-    const TargetResult& result = *scanned;
-    N.push_back(naIfNotFinite(n));
-    P.push_back(naIfNotFinite(result.P));
-    caught.push_back(naIfNotFinite(adultsCaught(n, result.P)));
-    reached.push_back(result.reached ? TRUE : FALSE);
-    for (const Estimand e : kEstimands) {
-      cv[indexOf(e)].push_back(naIfNotFinite(result.cv[indexOf(e)]));
-    }
-  }
-  Rcpp::List columns = Rcpp::List::create(
-      Rcpp::Named("N") = N, Rcpp::Named("P") = P, Rcpp::Named("adults_caught") = caught,
-      Rcpp::Named("reached") = Rcpp::LogicalVector(reached.begin(), reached.end()));
-  for (const Estimand e : kEstimands) {
-    if (targets.named[indexOf(e)]) columns.push_back(cv[indexOf(e)], std::string(namesOf(e).table));
-  }
-  return columns;
-}
-
 // The estimands' names: in the tables, in a target list and as titles, in
 // the order of the tables.
 // [[Rcpp::export(.estimands)]]
@@ -426,13 +382,15 @@ static_assert(kMostSeed >= std::uint64_t{1} << 53);
 }  // namespace
 
 // The ranges that R checks as the programs do: the sampling periods of a
-// design, and the replicates, threads and seed of a simulation.
+// design, and the replicates, threads and seed of a simulation; the most
+// blocks that the target search simulates for an N.
 // [[Rcpp::export(.limits)]]
 Rcpp::List limits() {
   return Rcpp::List::create(Rcpp::Named("periods") = kMaxPeriods,
                             Rcpp::Named("reps") = static_cast<double>(kMostReplicates),
                             Rcpp::Named("threads") = kMostThreads,
-                            Rcpp::Named("seed") = kMostSeedInR);
+                            Rcpp::Named("seed") = kMostSeedInR,
+                            Rcpp::Named("search_steps") = kMostSearchSteps);
 }
 
 namespace {
@@ -444,6 +402,20 @@ double wholeNumber(SEXP x, double lowest, double highest, const std::string& wha
     Rcpp::stop("`%s` must be a whole number from %.0f to %.0f", what, lowest, highest);
   }
   return value;
+}
+
+// The replicates, seed and threads of a simulation, checked as the
+// programs check them, and its progress function (NULL or a function).
+SimulateOptions checkedSimulation(SEXP reps, SEXP seed, SEXP threads, SEXP progress) {
+  SimulateOptions options;
+  options.replicates =
+      static_cast<std::int64_t>(wholeNumber(reps, 1, static_cast<double>(kMostReplicates), "reps"));
+  options.seed = static_cast<std::uint64_t>(wholeNumber(seed, 0, kMostSeedInR, "seed"));
+  options.threads = static_cast<int>(wholeNumber(threads, 1, kMostThreads, "threads"));
+  if (!Rf_isNull(progress) && !Rf_isFunction(progress)) {
+    Rcpp::stop("`progress` must be NULL or a function");
+  }
+  return options;
 }
 
 struct ProgressCall {
@@ -499,7 +471,14 @@ class Watch final : public Progress {
 
   // A run of `replicates` finished: the next counts on from it.
   void runDone(std::int64_t replicates) { before_ += static_cast<double>(replicates); }
-  Stopped stopped() const { return stopped_; }
+  // R's interrupt, or the error of a failed progress function, where the
+  // watch stopped the run.
+  void throwIfStopped() const {
+    if (stopped_ == Stopped::Interrupt) throw Rcpp::internal::InterruptedException();
+    if (stopped_ == Stopped::ProgressFailed) {
+      Rcpp::stop("the simulation stopped: its progress function failed");
+    }
+  }
 
  private:
   static constexpr auto kProgressEvery = std::chrono::milliseconds(250);
@@ -526,13 +505,8 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
   const bool none = TYPEOF(N) == REALSXP && Rf_xlength(N) == 0;
   const Rcpp::NumericVector Ns = none ? Rcpp::NumericVector() : numbers(N, -1, "N");
   const Rcpp::NumericVector Ps = numbers(P, Ns.size(), "P");
-  const auto count =
-      static_cast<std::int64_t>(wholeNumber(reps, 1, static_cast<double>(kMostReplicates), "reps"));
-  const auto seed_value = static_cast<std::uint64_t>(wholeNumber(seed, 0, kMostSeedInR, "seed"));
-  const int thread_count = static_cast<int>(wholeNumber(threads, 1, kMostThreads, "threads"));
-  if (!Rf_isNull(progress) && !Rf_isFunction(progress)) {
-    Rcpp::stop("`progress` must be NULL or a function");
-  }
+  const SimulateOptions options = checkedSimulation(reps, seed, threads, progress);
+  const std::int64_t count = options.replicates;
 
   std::vector<float> n, p;
   for (R_xlen_t k = 0; k < Ns.size(); ++k) {
@@ -561,7 +535,7 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
     setUpSimulation(*d.design, n[k], p[k], *simulation);  // passed above
     watch.advanced(0, count);
     if (watch.cancelled() ||
-        !checkBlock(*simulation, seed_value, count, thread_count, watch, rows)) {
+        !checkBlock(*simulation, options.seed, count, options.threads, watch, rows)) {
       break;
     }
     watch.runDone(count);
@@ -577,16 +551,110 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
       why.push_back(verdictReasons(row));
     }
   }
-  if (watch.stopped() == Watch::Stopped::Interrupt) throw Rcpp::internal::InterruptedException();
-  if (watch.stopped() == Watch::Stopped::ProgressFailed) {
-    Rcpp::stop("the simulation stopped: its progress function failed");
-  }
+  watch.throwIfStopped();
   Rcpp::List columns =
       Rcpp::List::create(Rcpp::Named("N") = N_column, Rcpp::Named("P") = P_column,
                          Rcpp::Named("estimate") = estimate, Rcpp::Named("period") = period);
   for (std::size_t m = 0; m < std::size(kCheckMeasures); ++m) {
     columns.push_back(measures[m], std::string(kCheckMeasures[m].column));
   }
+  columns.push_back(verdict, std::string(kVerdictColumn));
+  columns.push_back(why, std::string(kWhyColumn));
+  return columns;
+}
+
+// For each population size of the design, the first capture probability of
+// the scan 0.001, ..., 1 at which every mean CV named in `limits` (by its
+// key in a target list: N, PHI or YOUNG) is at or below its limit, with the
+// mean CVs there; where none is, P = 1 and the CVs there (NA where that
+// block fails the model check). With `reps` (NULL: none), also the first
+// at which the simulated CVs meet them, as belrovin-plan --target
+// --simulate finds it from `seed` on `threads` threads, watched as
+// .simulate_cv is by `progress` (the replicates done count kMostSearchSteps
+// * reps for each N). N, P and adults_caught are single-precision values;
+// the scan polls for interrupts.
+// [[Rcpp::export(.target_scan)]]
+Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP reps, SEXP seed,
+                      SEXP threads, SEXP progress) {
+  const CheckedDesign d = checked(design);
+  const SEXP keys = Rf_getAttrib(limits, R_NamesSymbol);
+  Targets targets;
+  for (R_xlen_t k = 0; k < limits.size(); ++k) {
+    const std::string_view key = Rf_isNull(keys) ? "" : CHAR(STRING_ELT(keys, k));
+    const auto e = std::find_if(kEstimands.begin(), kEstimands.end(),
+                                [&](Estimand x) { return namesOf(x).target == key; });
+    if (e == kEstimands.end()) Rcpp::stop("each limit must be named N, PHI or YOUNG");
+    targets.named[indexOf(*e)] = true;
+    targets.limit[indexOf(*e)] = limits[k];
+  }
+  const bool simulated = !Rf_isNull(reps);
+  SimulateOptions options;
+  if (simulated) {
+    options = checkedSimulation(reps, seed, threads, progress);
+    if (d.design->nper1() > 0) Rcpp::stop("previously collected data cannot be simulated");
+    for (const float n : d.n) {
+      const float P = scanProbability(kScanSteps);
+      if (const std::string problem = studyProblem(*d.design, n, P); !problem.empty()) {
+        Rcpp::stop("%s (N = %s)", problem, std::string(csvText(n)));
+      }
+    }
+  }
+
+  std::vector<double> N, P, caught, simulated_P, simulated_caught;
+  std::vector<int> reached, simulated_reached;
+  PerEstimand<std::vector<double>> cv, simulated_cv, simulated_se;
+  std::vector<std::string> met, verdict, why;
+  const auto block = std::make_unique<Block>();
+  InterruptPoll poll;
+  Watch watch(progress);
+  const std::int64_t per_N = kMostSearchSteps * options.replicates;
+  for (const float n : d.n) {
+    const std::optional<TargetResult> scanned = scanForTargets(*d.design, n, targets, *block, poll);
+    if (!scanned) throw Rcpp::internal::InterruptedException();
+    const TargetResult& result = *scanned;
+    N.push_back(naIfNotFinite(n));
+    P.push_back(naIfNotFinite(result.P));
+    caught.push_back(naIfNotFinite(adultsCaught(n, result.P)));
+    reached.push_back(result.reached ? TRUE : FALSE);
+    for (const Estimand e : kEstimands) {
+      cv[indexOf(e)].push_back(naIfNotFinite(result.cv[indexOf(e)]));
+    }
+    if (!simulated) continue;
+    const std::optional<SimulatedTarget> answer =
+        searchSimulatedTarget(*d.design, n, targets, result, options, watch);
+    if (!answer) break;
+    watch.runDone(per_N);
+    simulated_P.push_back(naIfNotFinite(answer->P));
+    simulated_caught.push_back(naIfNotFinite(adultsCaught(n, answer->P)));
+    simulated_reached.push_back(answer->reached ? TRUE : FALSE);
+    for (const Estimand e : kEstimands) {
+      const CheckRow* row = wholeStudyRow(answer->rows, e);
+      simulated_cv[indexOf(e)].push_back(row ? naIfNotFinite(row->simulated_cv) : NA_REAL);
+      simulated_se[indexOf(e)].push_back(row ? naIfNotFinite(row->simulated_cv_se) : NA_REAL);
+    }
+    met.emplace_back(targetMetName(simulatedTargetMet(*answer, targets)));
+    verdict.emplace_back(verdictName(simulatedVerdict(*answer)));
+    why.push_back(simulatedWhy(*answer, targets));
+  }
+  watch.throwIfStopped();
+  Rcpp::List columns = Rcpp::List::create(
+      Rcpp::Named("N") = N, Rcpp::Named("P") = P, Rcpp::Named("adults_caught") = caught,
+      Rcpp::Named("reached") = Rcpp::LogicalVector(reached.begin(), reached.end()));
+  for (const Estimand e : kEstimands) {
+    if (targets.named[indexOf(e)]) columns.push_back(cv[indexOf(e)], std::string(namesOf(e).table));
+  }
+  if (!simulated) return columns;
+  columns.push_back(simulated_P, "simulated_P");
+  columns.push_back(simulated_caught, "simulated_adults_caught");
+  columns.push_back(Rcpp::LogicalVector(simulated_reached.begin(), simulated_reached.end()),
+                    "simulated_reached");
+  for (const Estimand e : kEstimands) {
+    if (!targets.named[indexOf(e)]) continue;
+    const std::string name = "simulated_" + std::string(namesOf(e).table);
+    columns.push_back(simulated_cv[indexOf(e)], name);
+    columns.push_back(simulated_se[indexOf(e)], name + "_se");
+  }
+  columns.push_back(met, std::string(kTargetMetColumn));
   columns.push_back(verdict, std::string(kVerdictColumn));
   columns.push_back(why, std::string(kWhyColumn));
   return columns;

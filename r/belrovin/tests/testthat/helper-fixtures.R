@@ -14,7 +14,7 @@ read_table_text <- function(path) {
 # are single precision).
 as_table_text <- function(table) {
   text <- data.frame(lapply(table, as.character), stringsAsFactors = FALSE)
-  single <- c("N", "P", "adults_caught")
+  single <- c("N", "P", "adults_caught", "simulated_P", "simulated_adults_caught")
   for (column in names(table)[vapply(table, is.double, TRUE)]) {
     text[[column]] <- belrovin:::.csv_text(table[[column]], column %in% single)
   }

@@ -29,6 +29,22 @@ for (example in examples) {
     expect_identical(as_table_text(found), read_table_text(path))
   })
 
+  simulated <- fixture(paste0(example, ".simulated-target.csv"))
+  if (file.exists(simulated)) {
+    test_that(paste("target_p simulated equals belrovin-plan --target --simulate:", example), {
+      targets <- strsplit(readLines(fixture(paste0(example, ".target"))), "[,=]")[[1]]
+      limits <- as.list(as.numeric(targets[c(FALSE, TRUE)]))
+      names(limits) <- targets[c(TRUE, FALSE)]
+      found <- do.call(target_p, c(list(read), limits,
+                                   list(simulate = 300, seed = 1, threads = 2, progress = FALSE)))
+      expected <- read.csv(simulated, stringsAsFactors = FALSE)
+      expected$why[is.na(expected$why)] <- ""
+      expect_equal(found, expected, tolerance = 0, ignore_attr = TRUE)
+      expect_identical(as_table_text(found), read_table_text(simulated))
+      expect_identical(attr(found, "seed"), 1)
+    })
+  }
+
   test_that(paste("report gives belrovin's report byte for byte:", example), {
     lines <- report(read)
     expect_identical(paste0(lines, "\n", collapse = ""),

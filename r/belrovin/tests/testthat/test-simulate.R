@@ -166,6 +166,34 @@ test_that("the answers of target_p are simulated at their N and P", {
   expect_identical(names(none), columns)
 })
 
+test_that("target_p finds the answer in simulation beside the analytic one", {
+  d <- check_design(nper = 6, fi = 0.8, ps = 0.5, prpny = 0.35, fy = 0.5, n = c(200, 600),
+                    p = 0.1)
+  run <- function(threads, progress = FALSE) {
+    target_p(d, PHI = 0.1, N = 0.2, simulate = 500, seed = 3, threads = threads,
+             progress = progress)
+  }
+  found <- run(1)
+  expect_identical(names(found)[1:6], names(target_p(d, PHI = 0.1, N = 0.2)))
+  expect_equal(found[1:6], target_p(d, PHI = 0.1, N = 0.2), ignore_attr = TRUE)
+  # The analytic answer is too optimistic for this small study.
+  expect_true(all(found$simulated_P > found$P))
+  expect_true(all(found$simulated_adult_survival <= 0.1))
+  expect_true(all(found$simulated_population_size <= 0.2))
+  expect_true(all(found$target_met %in% c("yes", "unsure")))
+  expect_identical(attr(found, "reps"), 500)
+  expect_identical(run(2), found)
+  output <- capture.output(with_bar <- run(2, progress = TRUE))
+  expect_match(paste(output, collapse = ""), "100%", fixed = TRUE)
+  expect_identical(with_bar, found)
+  expect_error(target_p(d, N = 0.2, simulate = 0, progress = FALSE),
+               "`simulate` must be a whole number", fixed = TRUE)
+  collected <- list(adult = matrix(c(0, 0, 12, 0), 2), young = matrix(0, 2, 2),
+                    adult_releases = c(30, 36), young_releases = c(15, 15))
+  expect_error(target_p(check_design(collected = collected), N = 0.2, simulate = 10),
+               "a design with previously collected data cannot be simulated", fixed = TRUE)
+})
+
 test_that("a run stopped from its progress function ends cleanly", {
   d <- check_design(n = 1e5, p = 0.4)
   run <- function(progress) {
