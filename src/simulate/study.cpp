@@ -18,9 +18,8 @@ constexpr double kRecruitSlack = 1e-9;
 // x >= 0 as a whole number whose mean is x: its whole part, and one more
 // with the chance of its fraction. A whole x draws no number.
 std::int64_t roundRandomly(Random& random, double x) {
-  const double whole = std::floor(x);
-  const double fraction = x - whole;
-  const auto n = static_cast<std::int64_t>(whole);
+  const auto n = static_cast<std::int64_t>(x);
+  const double fraction = x - static_cast<double>(n);
   return fraction > 0 && random.uniform() < fraction ? n + 1 : n;
 }
 

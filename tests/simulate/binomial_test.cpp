@@ -30,9 +30,9 @@ long double exactLogRatio(std::int64_t n, double p, std::int64_t m, std::int64_t
 }  // namespace
 
 // The rejection method's final test is the log ratio of the probabilities
-// by Stirling's series: equal to the exact ratio wherever the method takes
-// it (the mode m = floor((n + 1) p), y more than 20 from it and less than
-// npq / 2 - 1).
+// by Stirling's formula: equal to the exact ratio wherever the method takes
+// it (the mode m = floor((n + 1) p), y more than 15 from it), also where
+// y, n - y or m are small.
 TEST(Binomial, StirlingRatioIsTheExactRatio) {
   struct Case {
     std::int64_t n;
@@ -40,18 +40,33 @@ TEST(Binomial, StirlingRatioIsTheExactRatio) {
     std::int64_t y;
   };
   const Case cases[] = {
-      {200, 0.45, 68},         {200, 0.45, 111},         {1000, 0.3, 250},
-      {1000, 0.3, 321},        {1000, 0.3, 400},         {5000, 0.013, 90},
-      {100000, 0.5, 45000},    {100000, 0.5, 50300},     {100000, 0.5, 56000},
-      {10000000, 0.01, 60000}, {10000000, 0.01, 149000}, {10000000, 0.25, 2480000},
-      {123456, 0.0123, 1400},  {99999, 0.4999, 48000},
+      {200, 0.45, 68},
+      {200, 0.45, 111},
+      {1000, 0.3, 250},
+      {1000, 0.3, 321},
+      {1000, 0.3, 400},
+      {5000, 0.013, 90},
+      {100000, 0.5, 45000},
+      {100000, 0.5, 50300},
+      {100000, 0.5, 56000},
+      {10000000, 0.01, 60000},
+      {10000000, 0.01, 149000},
+      {10000000, 0.25, 2480000},
+      {123456, 0.0123, 1400},
+      {99999, 0.4999, 48000},
+      {40, 0.5, 0},
+      {40, 0.5, 40},
+      {90, 0.2, 0},
+      {90, 0.2, 2},
+      {90, 0.2, 40},
+      {40, 0.45, 1},
+      {1000, 0.01, 30},
   };
   for (const Case& c : cases) {
     const auto m = static_cast<std::int64_t>(std::floor(static_cast<double>(c.n + 1) * c.p));
-    const double npq = static_cast<double>(c.n) * c.p * (1 - c.p);
     const auto k = static_cast<double>(std::llabs(c.y - m));
     SCOPED_TRACE(::testing::Message() << "n " << c.n << ", p " << c.p << ", y " << c.y);
-    ASSERT_TRUE(k > 20 && k < npq / 2 - 1);
+    ASSERT_GT(k, 15);
     const long double exact = exactLogRatio(c.n, c.p, m, c.y);
     EXPECT_LE(std::fabs(logRatioToMode(c.n, c.p, m, c.y) - exact), 1e-9 * std::fabs(exact))
         << static_cast<double>(exact);
@@ -68,16 +83,18 @@ TEST(Binomial, FrequenciesFollowTheExactProbabilities) {
     std::int64_t n;
     double p;
   };
-  const Case cases[] = {{1, 0.3},    {10, 0.5},     {40, 0.2},     {100, 0.29},
-                        {100, 0.31}, {61, 0.5},     {200, 0.9},    {1000, 0.05},
-                        {1000, 0.5}, {5000, 0.013}, {100000, 0.3}, {12, 0.999}};
+  const Case cases[] = {{1, 0.3},      {10, 0.5},     {40, 0.2},    {20, 0.5},
+                        {21, 0.48},    {34, 0.29},    {35, 0.29},   {100, 0.31},
+                        {61, 0.5},     {200, 0.9},    {1000, 0.05}, {1000, 0.5},
+                        {5000, 0.013}, {100000, 0.3}, {12, 0.999},  {200000, 0.00006}};
   constexpr int kDraws = 200000;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "n " << c.n << ", p " << c.p);
     Random random(7, static_cast<float>(c.n), 1);
+    const Binomial binomial(c.p);
     std::vector<double> count(static_cast<std::size_t>(c.n) + 1);
     for (int d = 0; d < kDraws; ++d) {
-      const std::int64_t x = Binomial(c.p).draw(random, c.n);
+      const std::int64_t x = binomial.draw(random, c.n);
       ASSERT_GE(x, 0);
       ASSERT_LE(x, c.n);
       count[static_cast<std::size_t>(x)] += 1;
@@ -129,7 +146,7 @@ TEST(Binomial, SameStreamSameDraws) {
 }
 
 // Known answers: the first numbers of one replicate's stream, and draws on
-// both branches (inversion for means below 30, rejection above) and both
+// both branches (inversion for means below 10, rejection above) and both
 // sides of p = 1/2. A change here is a change of every simulated number.
 TEST(Binomial, KnownAnswers) {
   Random uniform(1, 1000, 0);
@@ -145,9 +162,9 @@ TEST(Binomial, KnownAnswers) {
   const Case cases[] = {
       {20, 0.3, {5, 6, 8, 5, 4}},
       {15, 0.9, {12, 13, 15, 10, 15}},
-      {1000, 0.4, {401, 397, 403, 373, 380}},
-      {1000, 0.93, {928, 924, 939, 934, 939}},
-      {100000, 0.02, {2002, 1977, 2028, 2075, 2045}},
+      {1000, 0.4, {380, 379, 427, 397, 421}},
+      {1000, 0.93, {925, 932, 932, 941, 911}},
+      {100000, 0.02, {1991, 1968, 2027, 1970, 1950}},
   };
   Random random(20261213, 500, 7);  // one stream through all the cases
   for (const Case& c : cases) {
