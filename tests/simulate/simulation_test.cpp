@@ -135,8 +135,8 @@ TEST(Simulation, LargeStudyMatchesTheAnalyticCVs) {
       EXPECT_EQ(row.failed, 0);
       EXPECT_LE(std::fabs(row.relative_bias), 0.01);
       // In a two-age design the mean population size varies more than the
-      // analytic CV says (+2 to +14 % over nine designs at N = 100,000, +5.4 %
-      // in this one at P = 0.3), while each period's CV is within 4 % of it: the
+      // analytic CV says (up to +16 % over nine designs at N = 100,000, +7.2 %
+      // in this one at P = 0.3), while each period's CV is within 3.5 % of it: the
       // analytic covariances between periods fall short, the survival of the
       // young, unmarked into adults and marked in their first interval, being
       // draws that they do not carry.
