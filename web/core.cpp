@@ -4,34 +4,29 @@
 // its item, and where each part of belrovin's report begins. Texts come and
 // go as bytes with their length (NULs included), in the module's heap. Files
 // (the chart) live in the module's memory file system. The chart of a
-// check whose blocks ran apart is drawn from the values of their rows.
+// check whose blocks ran apart is drawn with the values of their rows.
 #include <emscripten.h>
 #include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
-#include <span>
 #include <sstream>
 #include <string>
-#include <string_view>
-#include <variant>
 #include <vector>
 
 #include "input/guarded_run.h"
-#include "input/read_design.h"
 #include "input/stop.h"
-#include "model/block.h"
 #include "model/estimate_names.h"
 #include "model/grids.h"
-#include "model/value_meaning.h"
 #include "plan/chart.h"
 #include "plan/check_table.h"
 #include "plan/csv.h"
 #include "plan/options.h"
 #include "plan/plan.h"
-#include "plan/targets.h"
 #include "run/driver.h"
 #include "simulate/check_row.h"
 
@@ -98,74 +93,6 @@ const char* kindName(StopItem::Kind kind) {
   return "none";
 }
 
-// The chart's subtitle: the design in one line, as belrovin-plan's chart
-// gives it.
-std::string describeDesign(const Design& design) {
-  const ParameterSet& par = design.par;
-  std::string text = design.twoAge() ? "two-age model" : "one-age model";
-  auto add = [&](std::string_view name, auto value) {
-    text += ", ";
-    text += name;
-    text += "=";
-    text += csvText(value);
-  };
-  add("NPER", par.NPER);
-  if (design.ALLCAP) {
-    text += ", all sampling by capture";
-  } else {
-    add("NBET", par.NBET);
-  }
-  add("FI", par.FI);
-  if (!design.ALLCAP) add("PS", par.PS);
-  if (design.twoAge()) {
-    add("PRPNY", par.PRPNY);
-    add("FY", par.FY);
-    add("PRPPC", par.PRPPC);
-  }
-  text += design.IGEO ? ", adult survival as the product of the intervals" : ", arithmetic mean";
-  if (design.nper1() > 0) {
-    text += ", ";
-    text += csvText(design.nper1());
-    text += " periods of previously collected data";
-  }
-  return text;
-}
-
-// The chart of belrovin-plan --svg for `design`: a line of mean CVs for
-// each N of the line's grid over its P (less one above 1 that the grid
-// rule's step beyond P2 alone makes), and the targets.
-ChartData chartOf(const Design& design, const std::optional<Targets>& targets) {
-  const ParameterGrids grids = buildGrids(design.par);
-  std::span<const float> P = grids.blocks();
-  if (P.size() > 1 && P.front() <= 1 && design.par.P2 <= 1 && P.back() > 1) {
-    P = P.first(P.size() - 1);
-  }
-  if (const auto problem = meaningProblem(design, grids.pages(), P)) {
-    throw Stop{kExitBadInput, describeOnLine(*problem), {StopItem::Kind::LineItem, problem->item}};
-  }
-  ChartData chart;
-  chart.subtitle = describeDesign(design);
-  chart.panels.push_back(Estimand::AdultSurvival);
-  if (design.twoAge()) chart.panels.push_back(Estimand::YoungSurvival);
-  chart.panels.push_back(Estimand::PopulationSize);
-  chart.P.assign(P.begin(), P.end());
-  chart.targets = targets;
-  chart.adult_product = design.IGEO;
-  const auto block = std::make_unique<Block>();
-  const bool passed = forEachBlock(
-      design, grids.pages(), P, *block,
-      [&](float N) {
-        chart.lines.push_back({N, {}});
-        return true;
-      },
-      [&](float, float, const Block& done) {
-        PerEstimand<double>& point = chart.lines.back().cv.emplace_back();
-        for (Estimand e : kEstimands) point[indexOf(e)] = meanCV(done.precision, e);
-      });
-  if (!passed) throw modelCheckStop();
-  return chart;
-}
-
 // A simulated point of the page: N, P, the estimand's index in kEstimands,
 // the CV, and the Verdict's value.
 SimulatedPoint simulatedPoint(const double* values) {
@@ -178,18 +105,24 @@ SimulatedPoint simulatedPoint(const double* values) {
           values[3], verdictName(static_cast<Verdict>(static_cast<int>(verdict)))};
 }
 
-// An answer to the target question on the chart, as belrovin-plan --target
-// marks it: N, P, and whether the simulation found it (0 or 1); at the mean
-// CVs of its block.
-ChartAnswer chartAnswer(const Design& design, const double* values, Block& block) {
-  const float N = toSingle(values[0]), P = toSingle(values[1]);
-  if (!(values[2] == 0 || values[2] == 1)) {
-    throw Stop{kExitBadInput, "an answer is analytic (0) or in simulation (1)"};
-  }
-  if (!runBlock(design, static_cast<double>(N), P, block)) throw modelCheckStop();
-  ChartAnswer answer{N, P, {}, values[2] == 1};
-  for (Estimand e : kEstimands) answer.cv[indexOf(e)] = meanCV(block.precision, e);
-  return answer;
+// belrovin-plan with the arguments `words` (after the program's name) on
+// `input`, into `last`, with `environment` given the stop and `watch`.
+int runPlanWords(std::vector<std::string> words, std::string input, PlanEnvironment environment,
+                 Progress* watch) {
+  umask(022);  // the module's own file mask would leave the chart without permissions
+  words.insert(words.begin(), "belrovin-plan");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  last = {};
+  environment.stop = &last.stop;
+  environment.watch = watch;
+  std::istringstream in(std::move(input));
+  std::ostringstream out, err;
+  const int status =
+      runPlan(static_cast<int>(words.size()), argv.data(), in, out, err, environment);
+  keep(out, err);
+  return status;
 }
 
 }  // namespace
@@ -232,67 +165,58 @@ EMSCRIPTEN_KEEPALIVE int runReport(const char* input, std::size_t size) {
 
 // belrovin-plan with the arguments in `arguments` (one to a line) on
 // `input`; its exit status. Files it writes are readable as a console
-// process's would be (the module's own file mask would leave the chart
-// without permissions).
+// process's would be.
 EMSCRIPTEN_KEEPALIVE int runPlanner(const char* arguments, std::size_t arguments_size,
                                     const char* input, std::size_t input_size) {
-  umask(022);
-  std::vector<std::string> words = {"belrovin-plan"};
+  std::vector<std::string> words;
   std::istringstream lines(std::string(arguments, arguments_size));
   for (std::string line; std::getline(lines, line);) words.push_back(line);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  last = {};
-  PlanEnvironment environment;
-  environment.stop = &last.stop;
   PageProgress progress;
-  environment.watch = &progress;
-  std::istringstream in(std::string(input, input_size));
-  std::ostringstream out, err;
-  const int status =
-      runPlan(static_cast<int>(words.size()), argv.data(), in, out, err, environment);
-  keep(out, err);
-  return status;
+  return runPlanWords(std::move(words), std::string(input, input_size), {}, &progress);
 }
 
 // The chart that belrovin-plan --svg draws for the design of `input` (a
 // parameter line and any collected data), with the targets of the --target
-// list `targets` (none where empty), the answers of the `answer_count`
-// numbers at `answers`, three for each (see chartAnswer), and the simulated
+// list `targets` (none where empty) and their analytic answers, and with
+// what the page's workers found: the answers in simulation of the
+// `answer_count` numbers at `answers`, N and P for each, and the simulated
 // points of the `count` numbers at `points`, five for each (see
-// simulatedPoint), each drawn in their order; its exit status. The chart is
-// the last run's output.
+// simulatedPoint); its exit status. The chart is the last run's output.
 EMSCRIPTEN_KEEPALIVE int drawChart(const char* input, std::size_t input_size, const char* targets,
                                    std::size_t targets_size, const double* answers,
                                    std::size_t answer_count, const double* points,
                                    std::size_t count) {
+  constexpr const char* kChart = "/tmp/drawn.svg";
+  ChartMarks marks;
+  PlanEnvironment environment;
+  environment.chart_marks = &marks;
   last = {};
-  std::ostringstream out, err;
-  const int status = guardedRun(
-      "belrovin-plan", err, [] { return true; },
+  std::ostringstream refusal;
+  const int refused = guardedRun(
+      "belrovin-plan", refusal, [] { return true; },
       [&] {
-        std::istringstream in(std::string(input, input_size));
-        const auto design = readDesign(in);
-        if (!design) throw Stop{kExitBadInput, "the parameter line must begin with a digit"};
-        std::optional<Targets> wanted;
-        if (targets_size > 0) {
-          auto parsed = parseTargets(std::string_view(targets, targets_size));
-          if (const Stop* stop = std::get_if<Stop>(&parsed)) throw *stop;
-          wanted = std::get<Targets>(parsed);
-        }
-        ChartData chart = chartOf(*design, wanted);
-        if (answer_count % 3 != 0) throw Stop{kExitBadInput, "an answer takes three numbers"};
-        const auto block = std::make_unique<Block>();
-        for (std::size_t k = 0; k < answer_count; k += 3) {
-          chart.answers.push_back(chartAnswer(*design, answers + k, *block));
+        if (answer_count % 2 != 0) throw Stop{kExitBadInput, "an answer takes two numbers"};
+        for (std::size_t k = 0; k < answer_count; k += 2) {
+          marks.simulated_answers.push_back({toSingle(answers[k]), toSingle(answers[k + 1])});
         }
         if (count % 5 != 0) throw Stop{kExitBadInput, "a simulated point takes five numbers"};
-        for (std::size_t k = 0; k < count; k += 5) addSimulated(chart, simulatedPoint(points + k));
-        out << renderChart(chart);
+        for (std::size_t k = 0; k < count; k += 5)
+          marks.simulated.push_back(simulatedPoint(points + k));
       },
       &last.stop);
-  keep(out, err);
+  if (refused != 0) {
+    keep(std::ostringstream(), refusal);
+    return refused;
+  }
+  std::vector<std::string> words = {"--svg", kChart};
+  if (targets_size > 0) words.push_back("--target=" + std::string(targets, targets_size));
+  const int status =
+      runPlanWords(std::move(words), std::string(input, input_size), environment, nullptr);
+  last.out.clear();
+  if (std::ifstream chart{kChart, std::ios::binary}) {
+    last.out.assign(std::istreambuf_iterator<char>(chart), {});
+    std::remove(kChart);
+  }
   return status;
 }
 

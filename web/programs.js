@@ -71,9 +71,9 @@ Module['plan'] = (args, input) => {
 };
 
 // The chart of belrovin-plan --svg for `input` and the --target list
-// `targets` ('' for none), with `answers` marked, [N, P, simulated] each
-// (simulated 1 for an answer found in simulation, 0 for an analytic one),
-// and simulated `points` drawn, [N, P, estimand, CV, verdict] each: the
+// `targets` ('' for none), which marks the analytic answers, with the
+// answers found in simulation marked, [N, P] each, and simulated `points`
+// drawn, [N, P, estimand, CV, verdict] each: the
 // estimand by its index (adult survival, young survival, population size),
 // the verdict by its code (ok, caution, poor, no population, unsure). The
 // SVG is its output.

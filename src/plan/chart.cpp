@@ -400,8 +400,9 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
       svg.point(x - kDiamond, y);
       svg.raw("\"/>\n");
     }
-    for (const ChartAnswer& a : chart.answers) {
-      if (onLine(line, a) && plottable(a.P, a.cv[k])) {
+    for (const bool simulated : {false, true}) {  // the analytic answer first
+      for (const ChartAnswer& a : chart.answers) {
+        if (a.simulated != simulated || !onLine(line, a) || !plottable(a.P, a.cv[k])) continue;
         drawAnswer(svg, a, kColors[n % std::size(kColors)], f.x(x_axis, static_cast<double>(a.P)),
                    f.y(y_axis, a.cv[k]));
       }

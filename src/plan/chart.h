@@ -48,6 +48,16 @@ struct ChartData {
   bool adult_product = false;      // MEAN = 1: adult survival's CV is that of the product
 };
 
+// What a front end found for the chart in runs of its own (the page shares
+// a check among its workers): drawn with what the run finds itself.
+struct ChartMarks {
+  std::vector<SimulatedPoint> simulated;
+  struct At {
+    float N, P;
+  };
+  std::vector<At> simulated_answers;  // answers to the targets in simulation
+};
+
 // Adds `point` to the chart's simulated points, in place of one at the same
 // N, P and estimand.
 void addSimulated(ChartData& chart, const SimulatedPoint& point);

@@ -205,7 +205,9 @@ class CheckTable final : public Sink {
 // the check (or of the answer in simulation) at their own N and P.
 class Chart final : public Sink {
  public:
-  Chart(const Design& design, const std::optional<Targets>& targets, std::span<const float> P) {
+  Chart(const Design& design, const std::optional<Targets>& targets, std::span<const float> P,
+        const ChartMarks* marks)
+      : design_(design) {
     data.subtitle = describeDesign(design);
     data.panels.push_back(Estimand::AdultSurvival);
     if (design.twoAge()) data.panels.push_back(Estimand::YoungSurvival);
@@ -213,6 +215,9 @@ class Chart final : public Sink {
     data.P.assign(P.begin(), P.end());
     data.targets = targets;
     data.adult_product = design.IGEO;
+    if (!marks) return;
+    for (const SimulatedPoint& point : marks->simulated) addSimulated(data, point);
+    for (const ChartMarks::At& at : marks->simulated_answers) addAnswer(at.N, at.P, true);
   }
   void gridPage(float N) override { data.lines.push_back({N, {}}); }
   void gridBlock(float, float, const Block& block) override {
@@ -221,15 +226,9 @@ class Chart final : public Sink {
   }
   void targetsFound(float N, const TargetResult& result,
                     const SimulatedTarget* simulated) override {
-    if (result.reached) data.answers.push_back({N, result.P, result.cv, false});
+    if (result.reached) addAnswer(N, result.P, false);
     if (!simulated) return;
-    if (simulated->reached) {
-      ChartAnswer& answer = data.answers.emplace_back(ChartAnswer{N, simulated->P, {}, true});
-      for (Estimand e : kEstimands) {
-        const CheckRow* row = wholeStudyRow(simulated->rows, e);
-        answer.cv[indexOf(e)] = row ? row->analytic_cv : std::nan("");
-      }
-    }
+    if (simulated->reached) addAnswer(N, simulated->P, true);
     blockChecked(N, simulated->P, simulated->rows);
   }
   void blockChecked(float N, float P, std::span<const CheckRow> rows) override {
@@ -240,6 +239,18 @@ class Chart final : public Sink {
   }
 
   ChartData data;
+
+ private:
+  // An answer at the analytic mean CVs of its block (none where the block
+  // fails the marked-versus-released check).
+  void addAnswer(float N, float P, bool simulated) {
+    if (!runBlock(design_, static_cast<double>(N), P, *block_)) return;
+    ChartAnswer& answer = data.answers.emplace_back(ChartAnswer{N, P, {}, simulated});
+    for (Estimand e : kEstimands) answer.cv[indexOf(e)] = meanCV(block_->precision, e);
+  }
+
+  const Design& design_;
+  std::unique_ptr<Block> block_ = std::make_unique<Block>();
 };
 
 // What every pass reads and writes.
@@ -486,7 +497,7 @@ void plan(const PlanRequest& request, const PlanEnvironment& environment, std::i
       break;
   }
   if (!request.chart_file.empty()) {
-    sinks.push_back(&chart.emplace(*design, request.targets, grid_blocks));
+    sinks.push_back(&chart.emplace(*design, request.targets, grid_blocks, environment.chart_marks));
   }
 
   Unwatched unwatched;

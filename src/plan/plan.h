@@ -7,6 +7,7 @@
 
 #include "control/progress.h"
 #include "input/stop.h"
+#include "plan/chart.h"
 
 // What the program's process gives a run besides its streams.
 struct PlanEnvironment {
@@ -16,8 +17,9 @@ struct PlanEnvironment {
   // simulation, at most five times a second and at the end (a page shows
   // the progress).
   Progress* watch = nullptr;
-  bool terminal_input = false;  // `in` is a terminal: say what is read from it
-  Stop* stop = nullptr;         // where given, set to the stop that ends the run
+  bool terminal_input = false;              // `in` is a terminal: say what is read from it
+  Stop* stop = nullptr;                     // where given, set to the stop that ends the run
+  const ChartMarks* chart_marks = nullptr;  // where given, drawn on the chart of --svg
 };
 
 // Reads the design from `in`, writes the table to `out` and diagnostics to

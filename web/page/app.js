@@ -682,16 +682,12 @@ function targetSearchDone(out) {
 const ESTIMANDS = ['adult_survival', 'young_survival', 'population_size'];
 const VERDICT_CODES = ['ok', 'caution', 'poor', 'no_population', 'unsure'];
 
-// What the chart marks, as belrovin-plan draws them: for each N the answers
-// to the target question (analytic, then in simulation), and the simulated
-// mean CVs of the check and of the answers in simulation.
+// What the chart marks besides the analytic answers, as belrovin-plan draws
+// them: for each N the answer in simulation, and the simulated mean CVs of
+// the check and of the answers in simulation.
 function chartMarks() {
-  const answers = [];
-  const found = simulatedAnswer?.rows ?? targetRows();
-  for (const row of found) {
-    if (row.reached === 'TRUE') answers.push([Number(row.N), Number(row.P), 0]);
-    if (row.simulated_reached === 'TRUE') answers.push([Number(row.N), Number(row.simulated_P), 1]);
-  }
+  const answers = (simulatedAnswer?.rows ?? []).filter((row) => row.simulated_reached === 'TRUE')
+    .map((row) => [Number(row.N), Number(row.simulated_P)]);
   const rows = [...(verdicts?.values() ?? []), ...(simulatedAnswer?.checks ?? [])];
   const points = rows.filter((r) => r.period === 'mean' || r.period === 'product').map((r) => [
     Number(r.N), Number(r.P), ESTIMANDS.indexOf(r.estimate), Number(r.simulated_cv), VERDICT_CODES.indexOf(r.verdict)]);

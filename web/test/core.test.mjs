@@ -144,9 +144,8 @@ const ESTIMANDS = ['adult_survival', 'young_survival', 'population_size'];
 const VERDICTS = ['ok', 'caution', 'poor', 'no_population', 'unsure'];
 const pointsOf = (rows) => rows.filter((r) => r.period === 'mean' || r.period === 'product')
   .map((r) => [Number(r.N), Number(r.P), ESTIMANDS.indexOf(r.estimate), Number(r.simulated_cv), VERDICTS.indexOf(r.verdict)]);
-const answersOf = (rows) => rows.flatMap((r) => [
-  ...(r.reached === 'TRUE' ? [[Number(r.N), Number(r.P), 0]] : []),
-  ...(r.simulated_reached === 'TRUE' ? [[Number(r.N), Number(r.simulated_P), 1]] : [])]);
+const answersOf = (rows) => rows.filter((r) => r.simulated_reached === 'TRUE')
+  .map((r) => [Number(r.N), Number(r.simulated_P)]);
 function planWithChart(args, input) {
   const run = core.plan([...args, '--svg', 'whole.svg'], input);
   assert.equal(run.status, 0, run.err);
@@ -193,9 +192,8 @@ test('the target answer in simulation by N, and its chart', () => {
 test('the chart refuses what it cannot draw', () => {
   const input = file('examples/two-age-stable.txt');
   const cases = [
-    { input: 'x', targets: '', answers: [], points: [], message: /must begin with a digit/ },
     { input, targets: 'N=x', answers: [], points: [], message: /^bad target N=x/ },
-    { input, targets: '', answers: [[200, 0.5, 2]], points: [], message: /analytic \(0\) or in simulation \(1\)/ },
+    { input, targets: '', answers: [[200, 0.5, 2]], points: [], message: /an answer takes two numbers/ },
     { input, targets: '', answers: [], points: [[200, 0.1, 3, 0.1, 0]], message: /needs an estimand and a verdict/ },
     { input, targets: '', answers: [], points: [[200, 0.1, 0, 0.1, 5]], message: /needs an estimand and a verdict/ },
   ];
@@ -204,4 +202,8 @@ test('the chart refuses what it cannot draw', () => {
     assert.equal(run.status, 2, run.err);
     assert.match(run.stop.message, message);
   }
+  // A line that does not begin with a digit: no design, no chart, as belrovin-plan.
+  const none = core.chart('x', '', [], []);
+  assert.equal(none.status, 0, none.err);
+  assert.equal(none.out, '');
 });
