@@ -9,10 +9,10 @@ namespace {
 // Below this mean (of the smaller of p and 1 - p) inversion is the faster.
 constexpr double kInversionLimit = 10;
 
-// Inversion reaches at most this far beyond the mean: more than ten
-// standard deviations at every mean it serves, where no probability is left
-// that a double can show.
-constexpr double kInversionReach = 34;
+// Inversion reaches at most this far beyond the mean: more than twelve
+// standard deviations at every mean it serves, where the probability left,
+// below 1e-18, lies under the uniform numbers' step of 2^-53.
+constexpr double kInversionReach = 40;
 
 // Inversion: the smallest X whose cumulative probability reaches a uniform
 // number, stepping through the probabilities by their ratio from q^n, that
