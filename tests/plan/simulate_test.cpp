@@ -105,6 +105,21 @@ TEST(PlanSimulate, TargetsAreFoundInSimulation) {
   }
 }
 
+// At a terminal the search shows the N under way (at most five times a
+// second), and its line ends with the run.
+TEST(PlanSimulate, TargetSearchShowsItsProgress) {
+  PlanEnvironment terminal;
+  terminal.progress = true;
+  const Outcome r = runPlanWith({"--target", "N=0.2", "--simulate", "300", "--threads", "1"},
+                                "6 1 .8 .5 .35 .5 1 200 600 400 .01 .1 .01 0 0\n", terminal);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(
+      r.err.rfind("\rbelrovin-plan: searching in simulation, N = 200 (1 of 2), at most about ", 0),
+      0u)
+      << r.err;
+  EXPECT_EQ(r.err.substr(r.err.size() - 11), " s left   \n") << r.err;
+}
+
 // The answers depend on the seed and the replicates, never on the threads.
 TEST(PlanSimulate, TargetsInSimulationWhateverTheThreads) {
   const std::string input = "6 1 .8 .5 .35 .5 1 200 600 400 .01 .1 .01 0 0\n";
