@@ -8,7 +8,7 @@ import { test } from 'node:test';
 
 const root = new URL('../../', import.meta.url);
 const file = (path) => readFileSync(new URL(path, root), 'latin1');
-const createBelrovin = createRequire(import.meta.url)(new URL('build/web/belrovin-core.js', root).pathname);
+const createBelrovin = createRequire(import.meta.url)(new URL('build/web/site/belrovin-core.js', root).pathname);
 const core = await createBelrovin();
 
 const examples = ['two-age-resighting', 'two-age-stable', 'one-age-all-capture', 'long-study', 'collected-data'];

@@ -1,110 +1,31 @@
-// The page in Debian's Chromium, headless, served from build/web by a local
-// server that the test starts: the design form, its results, the address,
-// the simulation check, the largest design, screenshots. Skipped only where
-// /usr/bin/chromium is missing.
+// The page in Debian's Chromium, headless, served from build/web/site by a
+// local server that the test starts: the design form, its results, the
+// address, the simulation check, the largest design, screenshots. Skipped only
+// where /usr/bin/chromium is missing.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
-import http from 'node:http';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import {
+  answered, artefacts, coreOutput, download, example, file, fragment, lineOf, native, noChromium, start,
+} from './support.mjs';
 
-const root = new URL('../../', import.meta.url).pathname;
-const served = path.join(root, 'build/web');
-const artefacts = path.join(root, 'build/web-test');
-const chromiumPath = '/usr/bin/chromium';
-// The console program that the page's output is compared with.
-const native = process.env.BELROVIN_PLAN ?? path.join(root, 'build/release/belrovin-plan');
-const file = (name) => readFileSync(path.join(root, name), 'latin1');
-// What belrovin-plan writes as the page's core runs it under node, where no
-// console program is built.
-const coreOutput = async (args, input) =>
-  (await createRequire(import.meta.url)(path.join(served, 'belrovin-core.js'))()).plan(args, input).out;
-
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
-
-function serve() {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const local = path.join(served, name === '/' ? 'index.html' : name);
-    if (!local.startsWith(served + path.sep) || !existsSync(local)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'content-type': TYPES[path.extname(local)] ?? 'application/octet-stream' });
-    response.end(readFileSync(local));
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// The page's default design (examples/two-age-stable.txt).
-const example = {
-  NPER: '8', NBET: '1', FI: '.8', PS: '.5', PRPNY: '.3', FY: '.5', PRPPC: '1',
-  N1: '200', N2: '1000', NINC: '400', P1: '.1', P2: '.7', PINC: '.2', MEAN: '0', PRT: '0',
-};
-const fragment = (values) => '#' + new URLSearchParams(values).toString();
-const lineOf = (values) => Object.keys(example).map((k) => values[k] ?? example[k]).join(' ') + '\n';
-
-describe('the page', { skip: !existsSync(chromiumPath) && 'Debian\'s chromium (/usr/bin/chromium) is not installed' }, () => {
-  let server;
+describe('the page', { skip: noChromium }, () => {
+  let session;
   let browser;
   let origin;
+  let open;
 
   before(async () => {
     mkdirSync(artefacts, { recursive: true });
-    const { chromium } = await import('playwright-core');
-    server = await serve();
-    origin = `http://127.0.0.1:${server.address().port}`;
-    browser = await chromium.launch({
-      executablePath: chromiumPath,
-      headless: true,
-      args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-        '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-    });
+    session = await start();
+    ({ browser, origin, open } = session);
   });
 
-  after(async () => {
-    await browser?.close();
-    server?.close();
-  });
-
-  // A fresh page at `hash`, ready (the first results shown) unless `state`
-  // names another. Requests to any other host are refused and kept in
-  // page.foreign; `prepare` may route the context's requests further.
-  async function open(hash = '', { viewport = { width: 1280, height: 800 }, prepare, state = 'ready' } = {}) {
-    const context = await browser.newContext({ viewport, acceptDownloads: true });
-    const foreign = [];
-    await context.route('**/*', (route) => {
-      if (route.request().url().startsWith(origin)) return route.continue();
-      foreign.push(route.request().url());
-      return route.abort();
-    });
-    await prepare?.(context);
-    const page = await context.newPage();
-    page.errors = [];
-    page.foreign = foreign;
-    page.on('pageerror', (error) => page.errors.push(error));
-    await page.goto(`${origin}/index.html${hash}`);
-    await page.waitForSelector(`body[data-state="${state}"]`);
-    return page;
-  }
-
-  const generation = (page) => page.evaluate(() => Number(document.body.dataset.generation ?? 0));
-
-  // Runs `action` and waits for the page's next answer.
-  async function answered(page, action) {
-    const before = await generation(page);
-    await action();
-    await page.waitForFunction((g) => Number(document.body.dataset.generation) > g, before);
-  }
+  after(() => session?.close());
 
   const text = (page, selector) => page.locator(selector).textContent();
-  // What a download link gives.
-  async function download(page, selector) {
-    const [saved] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
-    return readFileSync(await saved.path(), 'latin1');
-  }
   const chartText = (page) => download(page, '#chart-download');
   const tableText = (page) => page.evaluate(() => [...document.querySelectorAll('#cv-table tbody tr')]
     .slice(0, 40).map((tr) => tr.innerText).join('\n'));
