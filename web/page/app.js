@@ -5,6 +5,7 @@ import {
   LINE, TARGETS, DEFAULTS, fromFragment, toFragment, lineFieldProblem, targetProblem,
   inputText, targetList, placeDiagnostic, narrowedInput, joinTables,
 } from './design.js';
+import { chartValues, drawChart } from './chart.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -16,7 +17,6 @@ function make(tag, properties = {}, ...children) {
 }
 
 const VERDICT_WORDS = { ok: 'ok', caution: 'caution', poor: 'poor', unsure: 'unsure', no_population: 'no population' };
-const VERDICT_COLOURS = { ok: '#1e7b34', caution: '#b86e00', poor: '#c0152f', unsure: '#5b4fb8', no_population: '#6b7178' };
 
 function light(verdict, why) {
   const span = make('span', { className: `light ${verdict}`, textContent: VERDICT_WORDS[verdict] ?? verdict });
@@ -253,7 +253,7 @@ function showDesign(result, job) {
   }
   current = {
     design: job.design, input: job.input, targets: job.targets, chartTargets: result.chartTargets, target: result.target,
-    fragment: job.fragment, status: result.status, svg: result.svg, blocks: result.grid.blocks,
+    fragment: job.fragment, status: result.status, svg: result.svg, blocks: result.grid.blocks, curves: result.curves,
   };
   if (result.status === 1) showError('general', placeDiagnostic(result).text);
   $('design-note').textContent = result.status === 0 ? notes(result.err) : '';
@@ -289,29 +289,19 @@ function finish(answered, result) {
 
 // --- The chart -----------------------------------------------------------------
 
+// The page's chart of the shown design and what its simulations found; the
+// download is belrovin-plan's chart, `svg`.
 function showChart(svg, note = '') {
   $('chart-note').textContent = svg ? note : 'No chart: the model check stopped the table of this design.';
   if (chartUrl) URL.revokeObjectURL(chartUrl);
   chartUrl = svg ? URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' })) : null;
-  for (const node of [$('chart-image'), $('chart-download')]) {
-    if (chartUrl) node[node.tagName === 'IMG' ? 'src' : 'href'] = chartUrl;
-    else node.removeAttribute(node.tagName === 'IMG' ? 'src' : 'href');
-  }
-  $('chart-legend').hidden = !verdicts;
+  if (chartUrl) $('chart-download').href = chartUrl;
+  else $('chart-download').removeAttribute('href');
+  drawChart($('chart-box'), chartValues({
+    rows: svg ? current.curves : [], targets: current.chartTargets, analytic: targetRows(),
+    simulatedAnswers: simulatedAnswer?.rows, checks: [...(verdicts?.values() ?? []), ...(simulatedAnswer?.checks ?? [])],
+  }));
 }
-
-// The simulated diamonds of the core's chart filled by the verdict that
-// each carries.
-function colourDiamonds(svg) {
-  const doc = new DOMParser().parseFromString(svg, 'image/svg+xml');
-  for (const mark of doc.querySelectorAll('.simulated[data-verdict]')) {
-    mark.setAttribute('fill', VERDICT_COLOURS[mark.getAttribute('data-verdict')] ?? 'none');
-    mark.setAttribute('fill-opacity', '0.85');
-  }
-  return new XMLSerializer().serializeToString(doc);
-}
-
-for (const verdict of Object.keys(VERDICT_WORDS)) $('chart-legend').append(make('li', {}, light(verdict)));
 
 // --- The target answer -------------------------------------------------------------
 
@@ -697,7 +687,7 @@ function chartMarks() {
 function showCheckChart(chart) {
   const { kind, said } = checking;
   checking = null;
-  showChart(chart.status === 0 ? colourDiamonds(chart.out) : current.svg,
+  showChart(chart.status === 0 ? chart.out : current.svg,
     'Diamonds: the simulated CVs, filled by verdict; triangles the analytic answers, squares those in simulation.');
   setCheckState(kind, 'done', said);
   if (kind === 'check') requestView();

@@ -104,6 +104,7 @@ function answerDesign({ id, input, targets, view: wanted, page }) {
         .map((row) => row.cells.slice(0, 2)),
     },
     view: view(wanted),
+    curves: view({ filter: { period: 'overall' }, limit: Infinity }).rows, // the whole-study rows, for the chart
     ms: performance.now() - begun,
   };
 }

@@ -300,11 +300,11 @@ describe('the page', { skip: noChromium }, () => {
       pwned: window.pwned ?? null,
       images: document.querySelectorAll('img').length,
       scripts: [...document.scripts].map((s) => s.getAttribute('src')),
-      frames: document.querySelectorAll('iframe, svg, textarea').length,
+      frames: [...document.querySelectorAll('iframe, svg, textarea')].filter((e) => !e.closest('#chart-box')).length,
       csp: document.querySelector('meta[http-equiv="Content-Security-Policy"]').content,
     }));
     assert.deepEqual(found, {
-      pwned: null, images: 1, scripts: ['app.js'], frames: 1,
+      pwned: null, images: 0, scripts: ['app.js'], frames: 1,
       csp: 'default-src \'self\'; script-src \'self\' \'wasm-unsafe-eval\'; img-src \'self\' blob:; style-src \'self\'; object-src \'none\'; base-uri \'none\'; form-action \'none\'',
     });
     // and the policy holds: an inline script added to the page does not run
@@ -342,20 +342,17 @@ describe('the page', { skip: noChromium }, () => {
     const lights = await page.locator('#cv-table tbody .light').allTextContents();
     // the default design's population can stay constant: verdicts, not "no population"
     assert.ok(lights.includes('ok') && !lights.includes('no population'), lights.join());
-    assert.ok(await page.isVisible('#chart-legend'));
+    assert.match(await page.locator('#chart-box .chart-legend').textContent(), /simulated CV: ok/);
     const check = await download(page, '#sim-download');
-    // each diamond filled by the verdict it carries, the check's for its block and estimate
+    // each diamond of the chart's file with the check's verdict for its block and estimate
     const verdictOf = new Map(check.trimEnd().split('\n').slice(1).map((line) => line.split(','))
       .filter((cells) => /^(mean|product)$/.test(cells[3])).map((cells) => [cells.slice(0, 3).join(), cells.at(-2)]));
-    const colours = { ok: '#1e7b34', caution: '#b86e00', poor: '#c0152f', unsure: '#5b4fb8', no_population: '#6b7178' };
     const diamonds = [...(await chartText(page)).matchAll(/<polygon class="simulated"[^>]*>/g)].map(([tag]) => Object.fromEntries(
       [...tag.matchAll(/ ([\w-]+)="([^"]*)"/g)].map(([, name, value]) => [name, value])));
     assert.equal(diamonds.length, 45);
     for (const d of diamonds) {
       assert.equal(d['data-verdict'], verdictOf.get([d['data-n'], d['data-p'], d['data-estimate']].join()), JSON.stringify(d));
-      assert.equal(d.fill, colours[d['data-verdict']], JSON.stringify(d));
     }
-    assert.ok(diamonds.some((d) => d.fill === colours.ok));
     const blocks = (await page.evaluate(() => document.getElementById('sim-progress').max)) / reps;
     assert.equal(blocks, 15);
     if (existsSync(native)) {
@@ -473,7 +470,7 @@ describe('the page', { skip: noChromium }, () => {
   test('screenshots at laptop and phone sizes; every field labelled; nothing wider than a phone', async () => {
     for (const [name, viewport] of [['laptop-1280x800', { width: 1280, height: 800 }], ['phone-390x844', { width: 390, height: 844 }]]) {
       const page = await open('', { viewport });
-      await page.waitForFunction(() => document.getElementById('chart-image').complete);
+      await page.waitForSelector('#chart-box svg');
       await page.screenshot({ path: path.join(artefacts, `page-${name}.png`) });
       await page.screenshot({ path: path.join(artefacts, `page-${name}-full.png`), fullPage: true });
       const unlabelled = await page.evaluate(() => [...document.querySelectorAll('input, select, textarea')]

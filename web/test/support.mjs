@@ -76,15 +76,16 @@ export async function launch() {
 
 // The server and the browser for one test file: `session.open(hash, options)`
 // gives a fresh page at `hash` (in a context of its own, at `size`, a key of
-// SIZES, or `viewport`), ready (the first results shown) unless `state` names
-// another. Requests to any other host are refused and kept in page.foreign;
-// `prepare` may route the context's requests further.
+// SIZES, or `viewport`, with a touch screen where `touch`), ready (the first
+// results shown) unless `state` names another. Requests to any other host
+// are refused and kept in page.foreign; `prepare` may route the context's
+// requests further.
 export async function start() {
   const server = await serve();
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await launch();
-  async function open(hash = '', { size = 'laptop', viewport = SIZES[size], prepare, state = 'ready' } = {}) {
-    const context = await browser.newContext({ viewport, acceptDownloads: true });
+  async function open(hash = '', { size = 'laptop', viewport = SIZES[size], touch = false, prepare, state = 'ready' } = {}) {
+    const context = await browser.newContext({ viewport, hasTouch: touch, acceptDownloads: true });
     const foreign = [];
     await context.route('**/*', (route) => {
       if (route.request().url().startsWith(origin)) return route.continue();
