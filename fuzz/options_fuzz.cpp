@@ -83,11 +83,12 @@ Outcome parse(const std::vector<std::string>& words) {
 }
 
 void checkRequest(const PlanRequest& r) {
-  if (r.table == Table::Check) {
+  if (r.simulate.replicates != 0) {  // --simulate: the check, or the targets in simulation
     if (r.simulate.replicates < 1 || r.simulate.replicates > kMostReplicates) std::abort();
     if (r.simulate.threads < 0 || r.simulate.threads > kMostThreads) std::abort();
-    if ((r.check_at == PlanRequest::CheckAt::TargetP) != r.targets.has_value()) std::abort();
+    if (r.table != (r.targets ? Table::Targets : Table::Check)) std::abort();
   }
+  if (r.table == Table::Check && (r.simulate.replicates == 0 || r.targets)) std::abort();
   if (r.table == Table::Tidy && r.targets) std::abort();
   if (r.table == Table::Targets && !r.targets) std::abort();
   if (r.table == Table::None && (r.targets || r.chart_file.empty())) std::abort();
@@ -108,9 +109,8 @@ bool same(const Outcome& a, const Outcome& b) {
   if (!a.request) return true;
   const PlanRequest& x = *a.request;
   const PlanRequest& y = *b.request;
-  if (a.line->action != b.line->action || x.table != y.table || x.check_at != y.check_at ||
-      x.chart_file != y.chart_file || x.design_file != y.design_file ||
-      x.targets.has_value() != y.targets.has_value()) {
+  if (a.line->action != b.line->action || x.table != y.table || x.chart_file != y.chart_file ||
+      x.design_file != y.design_file || x.targets.has_value() != y.targets.has_value()) {
     return false;
   }
   if (x.targets && (x.targets->named != y.targets->named || x.targets->limit != y.targets->limit)) {
