@@ -1,29 +1,19 @@
 #include "input/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
+#include "input/platform.h"
 #include "input/printable.h"
 #include "input/stop.h"
 
 namespace {
 
-// Writes all of `text` to the descriptor; false with errno set on failure.
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
+namespace fs = std::filesystem;
 
 // The directory of a file's path, in words.
 std::string directoryOf(const std::string& path) {
@@ -44,19 +34,14 @@ struct Failure {
 std::optional<Failure> followLinks(std::string& path) {
   constexpr int kMostLinks = 40;  // as the system follows them
   for (int links = 0;; ++links) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return std::nullopt;
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return std::nullopt;
     if (links == kMostLinks) {
-      return Failure{"cannot follow the symbolic link " + printable(path), ELOOP};
+      return Failure{"cannot follow the symbolic link " + printable(path),
+                     static_cast<int>(std::errc::too_many_symbolic_link_levels)};
     }
-    std::string named(256, '\0');
-    ssize_t length;
-    while ((length = readlink(path.c_str(), named.data(), named.size())) ==
-           static_cast<ssize_t>(named.size())) {
-      named.resize(2 * named.size());
-    }
-    if (length < 0) return Failure{"cannot read the symbolic link " + printable(path), errno};
-    named.resize(static_cast<std::size_t>(length));
+    std::string named = fs::read_symlink(path, error).string();
+    if (error) return Failure{"cannot read the symbolic link " + printable(path), error.value()};
     const std::size_t slash = path.rfind('/');
     if (named.front() != '/' && slash != std::string::npos) named.insert(0, path, 0, slash + 1);
     path = std::move(named);
@@ -65,36 +50,38 @@ std::optional<Failure> followLinks(std::string& path) {
 
 // `text` to the file `path`, which is not a regular file, as it stands.
 std::optional<Failure> writeInPlace(const std::string& path, std::string_view text) {
-  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return Failure{"cannot open it", errno};
-  const bool written = writeAll(fd, text);
-  const int error = errno;
-  if (close(fd) != 0 && written) return Failure{"cannot write to it", errno};
-  if (!written) return Failure{"cannot write to it", error};
+  int descriptor;
+  if (const int error = openToOverwrite(path, descriptor)) return Failure{"cannot open it", error};
+  const int error = writeAll(descriptor, text);
+  const int closing = closeFile(descriptor);
+  if (error != 0 || closing != 0) return Failure{"cannot write to it", error ? error : closing};
   return std::nullopt;
 }
 
-// `text` to a new file beside `target` that then replaces it, with the
-// permissions `mode`; on failure no new file stays.
-std::optional<Failure> replaceWhole(const std::string& target, std::string_view text, mode_t mode) {
+// `text` to a new file beside `target` that then replaces it, with its
+// permissions; on failure no new file stays.
+std::optional<Failure> replaceWhole(const std::string& target, std::string_view text) {
   std::string temporary = target + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return Failure{"cannot create a temporary file in " + directoryOf(target), errno};
+  int descriptor;
+  if (const int error = createUnique(temporary, descriptor)) {
+    return Failure{"cannot create a temporary file in " + directoryOf(target), error};
+  }
   const std::string name = printable(temporary);
   std::optional<Failure> failure;
-  if (!writeAll(fd, text)) {
-    failure = Failure{"cannot write the temporary file " + name, errno};
-  } else if (fchmod(fd, mode) != 0) {
-    failure = Failure{"cannot set the permissions of the temporary file " + name, errno};
+  // The first step that fails is the one told; true while none has.
+  const auto step = [&](int error, const std::string& what) {
+    if (error != 0 && !failure) failure = Failure{what, error};
+    return !failure;
+  };
+  if (step(writeAll(descriptor, text), "cannot write the temporary file " + name)) {
+    step(setPermissionsLike(descriptor, target),
+         "cannot set the permissions of the temporary file " + name);
   }
-  if (close(fd) != 0 && !failure) {
-    failure = Failure{"cannot write the temporary file " + name, errno};
+  if (step(closeFile(descriptor), "cannot write the temporary file " + name)) {
+    step(replaceFile(temporary, target),
+         "cannot rename the temporary file " + name + " to " + printable(target));
   }
-  if (!failure && std::rename(temporary.c_str(), target.c_str()) != 0) {
-    failure =
-        Failure{"cannot rename the temporary file " + name + " to " + printable(target), errno};
-  }
-  if (failure) unlink(temporary.c_str());
+  if (failure) std::remove(temporary.c_str());
   return failure;
 }
 
@@ -108,9 +95,9 @@ std::istream& openDesign(const std::string& name, std::istream& standard_input,
                 "cannot open \"" + printable(name) + "\": " + std::string(reason) +
                     "; FILE must be a readable design file, or - for standard input"};
   };
-  struct stat status {};
-  if (stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    throw cannot(std::strerror(EISDIR));
+  std::error_code error;
+  if (fs::is_directory(name, error)) {
+    throw cannot(std::strerror(static_cast<int>(std::errc::is_a_directory)));
   }
   errno = 0;
   file.open(name, std::ios::binary);
@@ -119,21 +106,15 @@ std::istream& openDesign(const std::string& name, std::istream& standard_input,
 }
 
 void writeWhole(const std::string& path, std::string_view text, std::string_view what) {
-  struct stat existing {};
-  const bool exists = stat(path.c_str(), &existing) == 0;
+  std::error_code error;
+  const fs::file_status existing = fs::status(path, error);
   std::optional<Failure> failure;
-  if (exists && !S_ISREG(existing.st_mode)) {
+  if (fs::exists(existing) && !fs::is_regular_file(existing)) {
     failure = writeInPlace(path, text);
   } else {
-    mode_t mode = existing.st_mode & 07777;
-    if (!exists) {
-      const mode_t mask = umask(0);
-      umask(mask);
-      mode = 0666 & ~mask;
-    }
     std::string target = path;
     failure = followLinks(target);
-    if (!failure) failure = replaceWhole(target, text, mode);
+    if (!failure) failure = replaceWhole(target, text);
   }
   if (failure) {
     throw Stop{kExitOutputFailed, "cannot write " + std::string(what) + " to " + printable(path) +
