@@ -2,8 +2,8 @@
 // Text from the address, the data box or the core is only ever set as text
 // (textContent, value, attributes), never parsed as markup into the page.
 import {
-  LINE, TARGETS, DEFAULTS, fromFragment, toFragment, lineFieldProblem, targetProblem,
-  inputText, targetList, placeDiagnostic, narrowedInput, joinTables,
+  LINE, TARGETS, DEFAULTS, fromFragment, toFragment, lineFieldProblem, targetProblem, lineValue, PERCENT_FIELDS,
+  inputText, targetList, placeDiagnostic, narrowedInput, joinTables, adultsToCatch, shortNumber,
 } from './design.js';
 import { chartValues, drawChart } from './chart.js';
 
@@ -27,15 +27,17 @@ function light(verdict, why) {
 // --- The form --------------------------------------------------------------
 
 const GROUPS = {
-  study: ['NPER', 'NBET', 'FI', 'PS'], young: ['PRPNY', 'FY', 'PRPPC'],
+  study: ['NPER', 'NBET', 'PS'], survival: ['FI', 'PRPNY', 'FY', 'PRPPC'],
   'grid-n': ['N1', 'N2', 'NINC'], 'grid-p': ['P1', 'P2', 'PINC'], output: ['MEAN', 'PRT'],
 };
 
+// A field with its label in words, the programs' name for it in small
+// print, its help and its error.
 function fieldBox(key, label, code, help, parent, before = null) {
   const input = make('input', { id: `f-${key}`, name: key, autocomplete: 'off', spellcheck: false });
   input.setAttribute('inputmode', 'decimal');
   input.setAttribute('aria-describedby', `h-${key} e-${key}`);
-  const labelNode = make('label', { htmlFor: `f-${key}`, title: help }, label, make('span', { className: 'code', textContent: code }));
+  const labelNode = make('label', { htmlFor: `f-${key}` }, `${label} `, make('span', { className: 'code', textContent: `(${code})` }));
   const box = make('div', { className: 'field' }, labelNode, input,
     make('p', { className: 'help', id: `h-${key}`, textContent: help }),
     make('p', { className: 'error', id: `e-${key}` }));
@@ -48,21 +50,43 @@ for (const [group, names] of Object.entries(GROUPS)) {
   const before = parent.querySelector('.grid-list');
   for (const name of names) {
     const field = LINE.find((f) => f.name === name);
-    fieldBox(name, field.label, `${name}, item ${field.item}`, field.help, parent, before);
+    fieldBox(name, field.label, name, field.help, parent, before);
   }
 }
-for (const t of TARGETS) fieldBox(t.key, t.label, `${t.name}=`, t.help, $('targets'));
+for (const t of TARGETS) fieldBox(t.key, t.label, t.name, t.help, $('targets'));
 
 const DESIGN_KEYS = [...LINE.map((f) => f.name), ...TARGETS.map((t) => t.key), 'data'];
 
+let heldYoungTarget = ''; // the young target that no young emptied
+
+// The design as the line holds it: percentages as fractions.
 function readFields() {
   const design = {};
-  for (const key of Object.keys(DEFAULTS)) design[key] = $(`f-${key}`).value;
+  for (const key of Object.keys(DEFAULTS)) design[key] = lineValue(key, $(`f-${key}`).value);
   return design;
+}
+
+// With no young (none per adult: the one-age model) the young target is
+// empty and disabled; it comes back with the young.
+
+function youngRule() {
+  const target = $('f-tYOUNG');
+  const young = lineValue('PRPNY', $('f-PRPNY').value).trim();
+  const none = young !== '' && Number(young) === 0;
+  if (none && !target.disabled) {
+    heldYoungTarget = target.value;
+    target.value = '';
+  } else if (!none && target.disabled && target.value === '') {
+    target.value = heldYoungTarget;
+  }
+  target.disabled = none;
+  $('h-tYOUNG').textContent = none ? 'Not asked: the study marks no young (young per adult is 0).'
+    : TARGETS.find((t) => t.key === 'tYOUNG').help;
 }
 
 function writeFields(design) {
   for (const key of Object.keys(DEFAULTS)) $(`f-${key}`).value = design[key];
+  heldYoungTarget = '';
 }
 
 function showError(place, text) {
@@ -104,6 +128,7 @@ function loadAddress() {
   if (location.hash === shownFragment) return;
   shownFragment = location.hash;
   writeFields(location.hash.length > 1 ? fromFragment(location.hash) : { ...DEFAULTS });
+  youngRule();
   editedField = null;
   evaluate();
 }
@@ -159,6 +184,7 @@ function workerFailed(message) {
   pending = null;
   if (next) post(next);
   if (failed?.id === jobId) {
+    markStale(failed.design);
     document.body.dataset.state = 'error';
     setStatus(`The calculator failed on this design (${message}) and has been restarted; change the design to try again.${
       current ? ' The results below are for the last design it answered.' : ''}`);
@@ -201,15 +227,17 @@ function evaluate() {
   }
   const design2 = { ...design };
   for (const t of TARGETS) {
-    const problem = targetProblem(design[t.key]);
+    const problem = targetProblem(t.key, design[t.key]);
     if (problem) {
       showError(t.key, problem);
       design2[t.key] = '';
     }
   }
   stopCheck('the design changed: run the check again for the new one');
+  $('line-text').textContent = inputText(design).split('\n')[0];
   if (bad) {
     setStatus('The design has a problem: see the marked field. The results below are for the last design that could be read.');
+    markStale(design);
     jobId += 1; // an answer under way is of an older design
     pending = null;
     finish(0);
@@ -226,6 +254,20 @@ function evaluate() {
 
 function setStatus(text) {
   $('status').textContent = text;
+}
+
+// The results dimmed while the design typed cannot be read (null: it can),
+// with a line naming the values that they were computed with.
+function markStale(design) {
+  const stale = Boolean(design && current);
+  document.body.classList.toggle('stale', stale);
+  $('stale-note').hidden = !stale;
+  if (!stale) return;
+  const named = [...LINE.map((f) => [f.name, f.label]), ...TARGETS.map((t) => [t.key, `${t.label} CV wanted`]), ['data', 'Collected data']];
+  const changed = named.filter(([key]) => design[key] !== current.design[key])
+    .map(([key, label]) => (key === 'data' ? 'other collected data' : `${label} ${current.design[key].trim() || 'empty'}`));
+  $('stale-note').textContent = `Not yet your design: these results are for the last one that could be read${
+    changed.length ? `, with ${changed.join(', ')}` : ''}. Correct the marked field to update them.`;
 }
 
 let csvUrl = null;
@@ -248,14 +290,16 @@ function showDesign(result, job) {
     const { place, text } = placeDiagnostic(result);
     showError(place, text);
     setStatus('The design cannot be read: see the marked field. The results below are for the last design that could be read.');
+    markStale(job.design);
     finish(answered);
     return;
   }
+  markStale(null);
   current = {
     design: job.design, input: job.input, targets: job.targets, chartTargets: result.chartTargets, target: result.target,
     fragment: job.fragment, status: result.status, svg: result.svg, blocks: result.grid.blocks, curves: result.curves,
   };
-  if (result.status === 1) showError('general', placeDiagnostic(result).text);
+  if (result.status === 1) showError('general', modelCheckText(result));
   $('design-note').textContent = result.status === 0 ? notes(result.err) : '';
   $('list-N').textContent = `N: ${result.grid.N.join(', ')}`;
   $('list-P').textContent = `P: ${result.grid.P.join(', ')}`;
@@ -263,12 +307,14 @@ function showDesign(result, job) {
   $('csv-download').href = csvUrl;
   showChart(result.svg);
   showTarget(result.target);
-  showTargetAnswers();
   showReport(result.report);
   fillFilters(result.grid);
   showView(result.view);
   finish(answered, result);
 }
+
+// The model check's stop, with what to change.
+const modelCheckText = (run) => `${placeDiagnostic(run).text}. To go on: resight between captures (capture every 1 or more periods), or consider capture probabilities below the P named.`;
 
 const count = (n, one, many = `${one}s`) => `${n} ${n === 1 ? one : many}`;
 
@@ -283,7 +329,7 @@ function finish(answered, result) {
     }
     document.body.dataset.state = 'ready';
     setStatus(result.status === 1 ? 'The model check stopped the table: see the message in the design.'
-      : `Up to date: ${count(result.grid.N.length, 'population size')}, ${count(result.grid.P.length, 'capture probability', 'capture probabilities')}, ${count(result.grid.blocks.length, 'block')}.`);
+      : `Up to date: ${count(result.grid.N.length, 'population size')}, ${count(result.grid.P.length, 'capture probability', 'capture probabilities')}, ${count(result.grid.blocks.length, 'combination')} of N and P.`);
   }
 }
 
@@ -292,7 +338,8 @@ function finish(answered, result) {
 // The page's chart of the shown design and what its simulations found; the
 // download is belrovin-plan's chart, `svg`.
 function showChart(svg, note = '') {
-  $('chart-note').textContent = svg ? note : 'No chart: the model check stopped the table of this design.';
+  $('chart-note').textContent = svg ? note
+    : 'No chart for this design: the model check stopped it, since a period would expect more marked animals than it releases (see the message in your study).';
   if (chartUrl) URL.revokeObjectURL(chartUrl);
   chartUrl = svg ? URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' })) : null;
   if (chartUrl) $('chart-download').href = chartUrl;
@@ -303,73 +350,98 @@ function showChart(svg, note = '') {
   }));
 }
 
-// --- The target answer -------------------------------------------------------------
+// --- The answer ---------------------------------------------------------------------
 
 const TARGET_HEADINGS = {
-  N: 'N', P: 'P', adults_caught: 'Adults to catch per capture period (P × N)', reached: 'Targets reached',
-  adult_survival: 'CV adult survival', young_survival: 'CV young survival', population_size: 'CV population size',
+  N: 'Population size N', P: 'Capture probability P', adults_caught: 'Adults to catch per capture period (P × N)',
+  reached: 'Precision reached', adult_survival: 'CV of adult survival', young_survival: 'CV of young survival',
+  population_size: 'CV of population size',
 };
 
-function cvText(text) {
-  const number = Number(text);
-  return text === 'NA' || Number.isNaN(number) ? 'NA' : number.toPrecision(4);
-}
-
+// The CVs at the analytic answer of each N; the answer itself.
 function showTarget(target) {
   const head = $('target-table').tHead;
   const body = $('target-table').tBodies[0];
   head.replaceChildren();
   body.replaceChildren();
-  if (target.status !== 0) {
+  if (target.status === 1) showError('general', modelCheckText(target));
+  if (target.status === 2) {
     const { place, text } = placeDiagnostic(target);
     showError(place, text);
   }
-  if (!target.out) {
-    $('target-note').textContent = target.status !== 0 ? 'No answer: see the marked target.' : 'Name a CV wanted in the design to ask the target question.';
-    return;
+  $('target-note').textContent = target.out ? ''
+    : target.status !== 0 ? 'No answer: see the marked field of the precision you need.'
+      : 'Fill in the precision you need (in your study) to get an answer.';
+  $('target').hidden = !target.out;
+  if (target.out) {
+    const [header, ...lines] = target.out.trimEnd().split('\n');
+    const names = header.split(',');
+    head.append(make('tr', {}, ...names.map((name) => make('th', { scope: 'col', textContent: TARGET_HEADINGS[name] ?? name }))));
+    for (const line of lines) {
+      const tr = make('tr');
+      const cells = line.split(',');
+      cells.forEach((text, i) => {
+        const name = names[i];
+        const shown = name === 'reached' ? (text === 'TRUE' ? 'yes' : 'no: best at P = 1')
+          : name === 'adults_caught' ? adultsToCatch(cells[0], cells[1]).product
+            : /survival|population_size/.test(name) ? shortNumber(text) : text;
+        const td = make('td', { textContent: shown });
+        td.dataset.value = text;
+        tr.append(td);
+      });
+      body.append(tr);
+    }
   }
-  $('target-note').textContent = '';
-  const [header, ...lines] = target.out.trimEnd().split('\n');
-  const names = header.split(',');
-  head.append(make('tr', {}, ...names.map((name) => make('th', { scope: 'col', textContent: TARGET_HEADINGS[name] ?? name }))));
-  for (const line of lines) {
-    const cells = line.split(',');
-    const tr = make('tr');
-    cells.forEach((text, i) => {
-      const name = names[i];
-      const shown = name === 'reached' ? (text === 'TRUE' ? 'yes' : 'no: best at P = 1')
-        : /survival|population_size/.test(name) ? cvText(text) : text;
-      const td = make('td', { textContent: shown, title: text });
-      td.dataset.value = text;
-      tr.append(td);
-    });
-    body.append(tr);
-  }
+  showAnswer();
 }
 
-// Whole animals: adults_caught rounded up.
-const adultsText = (caught) => `${Math.ceil(Number(caught))} adults a period`;
+// One cell of the answer, with its column's name for the stacked layout.
+function answerCell(label, ...content) {
+  const td = make('td', {}, ...content);
+  td.dataset.label = label;
+  return td;
+}
+
+// The capture probability and the adults to catch of an answer found (or
+// not, up to P = 1).
+function answerCells(N, P, reached, where) {
+  if (!reached) {
+    return [answerCell(`P${where}`, 'not reached, even at P = 1'), answerCell(`Adults to catch${where}`, '—')];
+  }
+  const { product, whole } = adultsToCatch(N, P);
+  return [answerCell(`P${where}`, P),
+    answerCell(`Adults to catch${where}`, make('strong', { textContent: String(whole) }),
+      make('span', { className: 'why', textContent: product === String(whole) ? `P × N = ${product}` : `P × N = ${product}, so ${whole}` }))];
+}
 
 // For each N, the analytic answer and, once the search has run, the answer
 // in simulation with the light of the check there.
-function showTargetAnswers() {
-  $('target-sim').hidden = !current?.target.out;
-  const rows = simulatedAnswer?.rows ?? [];
-  $('target-answers').replaceChildren(...rows.map((row) => {
-    const analytic = row.reached === 'TRUE' ? `analytic: P = ${row.P} (${adultsText(row.adults_caught)})`
-      : 'analytic: not met up to P = 1';
-    const simulated = row.simulated_reached === 'TRUE'
-      ? `holds in simulation from P = ${row.simulated_P} (${adultsText(row.simulated_adults_caught)})`
-      : 'not met in simulation up to P = 1';
-    const item = make('li', {}, `N = ${row.N}: ${analytic}; ${simulated}; the check there: `, light(row.verdict, row.why));
-    item.dataset.n = row.N;
-    return item;
+function showAnswer() {
+  const rows = targetRows();
+  $('target-sim').hidden = rows.length === 0;
+  $('answer-box').hidden = rows.length === 0;
+  const simulated = new Map((simulatedAnswer?.rows ?? []).map((row) => [row.N, row]));
+  const headings = ['Population size N', 'Capture probability P', 'Adults to catch per capture period',
+    ...(simulated.size ? ['P in simulation', 'Adults to catch, in simulation', 'Check of the CVs there'] : [])];
+  $('answer-table').tHead.replaceChildren(make('tr', {}, ...headings.map((h) => make('th', { scope: 'col', textContent: h }))));
+  $('answer-table').tBodies[0].replaceChildren(...rows.map((row) => {
+    const tr = make('tr', {}, answerCell('Population size N', row.N), ...answerCells(row.N, row.P, row.reached === 'TRUE', ''));
+    const sim = simulated.get(row.N);
+    if (sim) {
+      tr.append(...answerCells(row.N, sim.simulated_P, sim.simulated_reached === 'TRUE', ', in simulation'),
+        answerCell('Check there', light(sim.verdict, sim.why), make('span', { className: 'why', textContent: sim.why })));
+    }
+    tr.dataset.n = row.N;
+    return tr;
   }));
 }
 
 // --- The table ---------------------------------------------------------------------
 
+// The table's columns as the CSV names them, and for the reader.
 const TABLE_COLUMNS = ['N', 'P', 'estimate', 'period', 'value', 'min_MJ'];
+const COLUMN_WORDS = ['N', 'P', 'Estimate', 'Period', 'CV (expected marked: animals)', 'Fewest marked seen (min_MJ)'];
+const words = (name) => name.replaceAll('_', ' ');
 const ROW_LIMIT = 300;
 let viewId = 0;
 let sort = { column: -1, descending: false };
@@ -377,7 +449,7 @@ let sort = { column: -1, descending: false };
 function fillSelect(select, values, everyWord) {
   const chosen = select.value;
   select.replaceChildren(make('option', { value: '', textContent: everyWord }),
-    ...values.map((v) => make('option', { value: v, textContent: v })));
+    ...values.map((v) => make('option', { value: v, textContent: words(v) })));
   select.value = values.includes(chosen) ? chosen : '';
 }
 
@@ -402,7 +474,8 @@ function requestView() {
 function tableHeader() {
   const row = make('tr');
   TABLE_COLUMNS.forEach((name, column) => {
-    const button = make('button', { type: 'button', textContent: name });
+    const button = make('button', { type: 'button', textContent: COLUMN_WORDS[column] });
+    button.dataset.column = String(column);
     button.addEventListener('click', () => {
       sort = { column, descending: sort.column === column ? !sort.descending : false };
       requestView();
@@ -411,15 +484,22 @@ function tableHeader() {
     th.setAttribute('aria-sort', sort.column !== column ? 'none' : sort.descending ? 'descending' : 'ascending');
     row.append(th);
   });
-  if (verdicts) row.append(make('th', { scope: 'col', className: 'text', textContent: 'check' }));
+  if (verdicts) row.append(make('th', { scope: 'col', className: 'text', textContent: 'Simulation check' }));
   return row;
 }
 
+// A cell of the table for the reader: names in words, numbers to 3
+// significant digits.
+const cellText = (text, column) => (column === 2 ? words(text) : column >= 4 ? shortNumber(text) : text);
+
 function showView(data) {
   const table = $('cv-table');
+  // the header is made anew: the focus stays on the column's button
+  const focused = table.tHead.contains(document.activeElement) ? document.activeElement.dataset.column : null;
   table.tHead.replaceChildren(tableHeader());
+  if (focused !== null) table.tHead.querySelector(`[data-column="${focused}"]`).focus();
   const rows = data.rows.map((cells) => {
-    const tr = make('tr', {}, ...cells.map((text, i) => make('td', { textContent: text, className: i === 2 || i === 3 ? 'text' : '' })));
+    const tr = make('tr', {}, ...cells.map((text, i) => make('td', { textContent: cellText(text, i), className: i === 2 || i === 3 ? 'text' : '' })));
     if (verdicts) {
       const found = verdicts.get(cells.slice(0, 4).join(','));
       tr.append(make('td', { className: 'text' }, found ? light(found.verdict, found.why) : ''));
@@ -514,11 +594,18 @@ function checkFailed(message) {
   setCheckState(kind, 'failed', `${KINDS[kind].what} stopped: the calculator failed (${message}) and has been restarted. Run ${KINDS[kind].what.toLowerCase()} again.`);
 }
 
+// A simulation's state, its controls enabled to suit; the focus moves from
+// a button that this disables to the other of the pair (Run, Cancel).
 function setCheckState(kind, state, text) {
   document.body.dataset[kind] = state;
   $(KINDS[kind].state).textContent = text;
+  const focused = document.activeElement;
   for (const other of Object.values(KINDS)) $(other.run).disabled = state === 'running';
   $(KINDS[kind].cancel).disabled = state !== 'running';
+  for (const { run, cancel } of Object.values(KINDS)) {
+    if (focused === $(run) && $(run).disabled) $(cancel).focus();
+    if (focused === $(cancel) && $(cancel).disabled) $(run).focus();
+  }
 }
 
 // The answer rows of the target question shown; empty for none.
@@ -579,6 +666,7 @@ function stopCheck(reason) {
     }
     if (simulatedAnswer) setCheckState('targetCheck', 'idle', 'Not run for this design yet.');
     simulatedAnswer = null;
+    showAnswer();
   }
 }
 
@@ -665,7 +753,7 @@ function targetSearchDone(out) {
   const rows = readCheck(out);
   simulate('targetCheck', rows.map((row) => narrowedInput(current.design, row.N, row.simulated_P)), [], (checks) => {
     simulatedAnswer = { rows, checks: readCheck(checks) };
-    showTargetAnswers();
+    showAnswer();
   });
 }
 
@@ -694,13 +782,13 @@ function showCheckChart(chart) {
 }
 
 function showCheckTable(rows) {
-  const names = ['N', 'P', 'estimate', 'analytic_cv', 'simulated_cv', 'verdict', 'why'];
+  const names = ['N', 'P', 'Estimate', 'Analytic CV', 'Simulated CV', 'Verdict', 'Why'];
   const overall = rows.filter((r) => r.period === 'mean' || r.period === 'product');
-  $('sim-table').tHead.replaceChildren(make('tr', {}, ...names.map((n) => make('th', { scope: 'col', textContent: n.replace('_', ' ') }))));
+  $('sim-table').tHead.replaceChildren(make('tr', {}, ...names.map((n) => make('th', { scope: 'col', textContent: n }))));
   $('sim-table').tBodies[0].replaceChildren(...overall.slice(0, ROW_LIMIT).map((r) => make('tr', {},
     make('td', { textContent: r.N }), make('td', { textContent: r.P }),
-    make('td', { className: 'text', textContent: r.estimate }),
-    make('td', { textContent: cvText(r.analytic_cv) }), make('td', { textContent: cvText(r.simulated_cv) }),
+    make('td', { className: 'text', textContent: words(r.estimate) }),
+    make('td', { textContent: shortNumber(r.analytic_cv) }), make('td', { textContent: shortNumber(r.simulated_cv) }),
     make('td', { className: 'text' }, light(r.verdict)), make('td', { className: 'text', textContent: r.why }))));
 }
 
@@ -716,10 +804,14 @@ for (const kind of Object.keys(KINDS)) {
 // --- Wiring -------------------------------------------------------------------------------
 
 let timer = 0;
+// A change of the design (not of the simulation's settings, which only the
+// address keeps) is answered after a pause in the typing.
 $('design').addEventListener('input', (event) => {
+  if (!DESIGN_KEYS.includes(event.target.name)) return;
   noteEdit(event);
   clearTimeout(timer);
   timer = setTimeout(() => {
+    youngRule();
     keepAddress(readFields());
     evaluate();
   }, 150);
@@ -730,10 +822,16 @@ for (const id of ['f-reps', 'f-seed']) {
     keepAddress(readFields());
   });
 }
-document.addEventListener('change', () => { editedField = null; });
+// A percentage typed shows as the fraction that the line holds once the
+// field is left.
+document.addEventListener('change', ({ target }) => {
+  editedField = null;
+  if (PERCENT_FIELDS.has(target.name)) target.value = lineValue(target.name, target.value);
+});
 $('design').addEventListener('submit', (event) => event.preventDefault());
 $('reset').addEventListener('click', () => {
   writeFields({ ...DEFAULTS });
+  youngRule();
   pushNext = true;
   keepAddress(readFields());
   evaluate();

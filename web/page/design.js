@@ -4,28 +4,28 @@
 
 // The parameter line's fifteen items, in order, with words for the reader.
 export const LINE = [
-  ['NPER', 'Sampling periods', 'How many sampling periods the study runs: a whole number, at most 36.'],
-  ['NBET', 'Spacing of capture periods', 'Unmarked animals are caught and marked in periods 1, 1+NBET, 1+2·NBET, …; in the periods between, marked animals are only resighted. 1: every period is a capture period, and marked animals are still seen with PS. 0 or less: all sampling is by capture, and marked animals are seen with the capture probability.'],
-  ['FI', 'Adult survival rate', 'The chance that an adult survives from one period to the next.'],
-  ['PS', 'Adult resighting probability', 'The chance that a marked adult alive is seen in a period: in every period, capture periods too (not used when all sampling is by capture). P, the capture probability, is the chance of catching an unmarked adult in a capture period.'],
-  ['PRPNY', 'Young per adult', 'The young population as a proportion of the adult one. Above 0 selects the two-age model (POLLOCK 1981); 0 the one-age model (JOLLY 1965).'],
-  ['FY', 'Young survival rate', 'The chance that a young animal survives its first interval.'],
-  ['PRPPC', 'Young capture probability, relative', 'The capture probability of the young as a proportion of the adults\'.'],
-  ['N1', 'Smallest population size', 'The first adult population size N of the grid.'],
-  ['N2', 'Largest population size', 'The grid runs N1, N1+NINC, … up to N2: at most 36 sizes.'],
-  ['NINC', 'Population size step', 'The step between the population sizes of the grid.'],
-  ['P1', 'Smallest capture probability', 'The first capture probability P of the grid.'],
-  ['P2', 'Largest capture probability', 'The grid runs P1, P1+PINC, … to the last value not above P2 and one step beyond it (at most 37); only P1 when P1+PINC is above P2.'],
-  ['PINC', 'Capture probability step', 'The step between the capture probabilities of the grid.'],
-  ['MEAN', 'Adult survival over the study', '1: the CV of the product of the interval survivals (survival over the whole study); another whole number: the CV of their arithmetic mean.'],
-  ['PRT', 'Print recapture arrays', 'Above 0 (or empty, which keeps 1): the report prints the combined recapture arrays of each block; 0: it does not.'],
+  ['NPER', 'Sampling periods', 'Years, or other sampling periods, that the study runs: a whole number, at most 36.'],
+  ['NBET', 'Capture every … periods', '1: capture and mark in every period. 2: capture in periods 1, 3, 5, …, and between them only resight marked animals; 3: every third period, and so on. 0: capture only, no resighting: marked animals are recaptured as often as unmarked ones are caught.'],
+  ['FI', 'Adult survival rate', 'The chance that an adult survives from one period to the next: 0.8, or 80 %.'],
+  ['PS', 'Resighting probability', 'The chance that a marked adult alive is seen in a period (capture periods too): 0.5, or 50 %. Not used with capture only (0 above).'],
+  ['PRPNY', 'Young per adult', 'The young population as a proportion of the adult one, as 0.3. 0: no young are marked (the one-age model).'],
+  ['FY', 'Young survival rate', 'The chance that a young animal survives its first period: 0.5, or 50 %. Not used without young.'],
+  ['PRPPC', 'Young caught, relative to adults', 'The capture probability of the young as a proportion of the adults\': 1 when they are caught as easily. Not used without young.'],
+  ['N1', 'Smallest population size', 'The first number of adults to consider.'],
+  ['N2', 'Largest population size', 'Sizes run from the smallest, in steps, up to this one: at most 36 sizes.'],
+  ['NINC', 'Population size step', 'The step between the population sizes.'],
+  ['P1', 'Smallest capture probability', 'The first chance of catching an unmarked adult in a capture period: 0.1, or 10 %.'],
+  ['P2', 'Largest capture probability', 'Probabilities run from the smallest in steps to the last one not above this, and one step beyond it (at most 37); only the smallest when one step passes this.'],
+  ['PINC', 'Capture probability step', 'The step between the capture probabilities: 0.2, or 20 %.'],
+  ['MEAN', 'Adult survival over the study', '1: the precision of survival over the whole study (the product of the period survivals); another whole number: of the average survival of a period.'],
+  ['PRT', 'Print the recapture arrays', '1 (or empty): the report prints the recapture arrays expected for each N and P; 0: it does not.'],
 ].map(([name, label, help], index) => ({ name, label, help, item: index + 1 }));
 
 // The study-wide CVs wanted, as --target takes them.
 export const TARGETS = [
-  ['tN', 'N', 'Population size', 'The largest CV of the mean population size that you accept.'],
-  ['tPHI', 'PHI', 'Adult survival', 'The largest CV of mean adult survival (of the product with MEAN = 1).'],
-  ['tYOUNG', 'YOUNG', 'Young survival', 'The largest CV of mean young survival (two-age model only).'],
+  ['tN', 'N', 'Population size', 'The largest CV (standard error / estimate) of the population size that you accept: 0.03, or 3 %.'],
+  ['tPHI', 'PHI', 'Adult survival', 'The largest CV of adult survival that you accept (over the whole study with the advanced setting 1).'],
+  ['tYOUNG', 'YOUNG', 'Young survival', 'The largest CV of young survival that you accept; only with young.'],
 ].map(([key, name, label, help]) => ({ key, name, label, help }));
 
 // The example design (examples/two-age-stable.txt: the surviving young can
@@ -53,25 +53,86 @@ export function toFragment(design) {
   return '#' + params.toString();
 }
 
-// What is wrong with one field of the line before the programs see it, or
-// null: each field holds one value, so that item k stays field k.
-export function lineFieldProblem(field, value) {
-  const text = value.trim();
-  if (text === '') {
-    return field.name === 'PRT' ? null
-      : `${field.name} needs a value: every item but the fifteenth, PRT, needs one`;
+// The fields that hold a fraction, which a person may also type as a
+// percentage.
+export const PERCENT_FIELDS = new Set(['FI', 'PS', 'PRPNY', 'FY', 'PRPPC', 'P1', 'P2', 'PINC', 'tN', 'tPHI', 'tYOUNG']);
+
+// A percentage ("80 %", "12.5%") as the fraction it stands for ("0.8",
+// "0.125"), its decimal point moved in the text so that no digit changes;
+// any other text as it is.
+export function fromPercent(text) {
+  const match = /^\s*([+-]?)(\d*)(?:\.(\d*))?\s*%\s*$/.exec(text);
+  if (!match || match[2] + (match[3] ?? '') === '') return text;
+  const [, sign, whole, part = ''] = match;
+  const digits = whole.padStart(3, '0');
+  const units = digits.slice(0, -2).replace(/^0+(?=\d)/, '');
+  const fraction = (digits.slice(-2) + part).replace(/0+$/, '');
+  return sign + units + (fraction ? `.${fraction}` : '');
+}
+
+// The field's value as the line holds it.
+export const lineValue = (key, text) => (PERCENT_FIELDS.has(key) ? fromPercent(text) : text);
+
+// What a number typed with a comma means to say, or null: a decimal comma
+// in a field of fractions ("0,8"), a thousands separator in another
+// ("1,000").
+function commaHint(key, text) {
+  const decimal = /^([+-]?\d*),(\d+)(\s*%)?$/.exec(text);
+  if (PERCENT_FIELDS.has(key) && decimal && decimal[1] !== '') {
+    return `use a decimal point: ${decimal[1]}.${decimal[2]}${decimal[3] ?? ''}`;
   }
-  if (/[\s,/*]/.test(text)) {
-    return `type one value for ${field.name}: a blank, comma, slash or repeat (r*v) would shift the values after it`;
-  }
-  if (field.name === 'NPER' && !/^[0-9]/.test(text)) {
-    return 'NPER must begin with a digit: a line that does not ends the programs quietly, with no results';
+  if (!PERCENT_FIELDS.has(key) && /^\d{1,3}(,\d{3})+$/.test(text)) {
+    return `type the number without separators: ${text.replaceAll(',', '')}`;
   }
   return null;
 }
 
-export function targetProblem(value) {
-  return /[,=\s]/.test(value.trim()) ? 'type one number, as 0.1' : null;
+// What is wrong with one field of the line before the programs see it, or
+// null: each field holds one value, so that item k stays field k.
+export function lineFieldProblem(field, value) {
+  const text = value.trim();
+  if (text === '') return field.name === 'PRT' ? null : `${field.label} needs a value`;
+  const hint = commaHint(field.name, text);
+  if (hint) return hint;
+  if (/[\s,/*]/.test(text)) return 'type one number: a blank, comma, slash or * here would shift the values after it';
+  if (field.name === 'NPER' && !/^[0-9]/.test(text)) return 'type a whole number of periods, as 8';
+  return null;
+}
+
+export function targetProblem(key, value) {
+  const text = value.trim();
+  return commaHint(key, text) ?? (/[,=\s]/.test(text) ? 'type one number, as 0.1 or 10 %' : null);
+}
+
+// A program's diagnostic of an item of the line as its field shows it:
+// without the item's place on the line, which the field shows.
+export const atField = (text) => text.replace(/^bad value for item \d+ of the parameter line: /, '')
+  .replace(/^\w+, item \d+ \(\w+\) of the parameter line, is /, 'the value is ');
+
+// The adults to catch in a capture period at N and P as the tables write
+// them: P × N in decimal, exactly, and the whole animals, rounded up.
+export function adultsToCatch(N, P) {
+  const decimal = (text) => /^(\d+)(?:\.(\d+))?$/.exec(text);
+  const [n, p] = [decimal(N), decimal(P)];
+  if (!n || !p) {
+    const product = Number(N) * Number(P);
+    return { product: String(product), whole: Math.ceil(product) };
+  }
+  const places = (n[2] ?? '').length + (p[2] ?? '').length;
+  const digits = BigInt(n[1] + (n[2] ?? '')) * BigInt(p[1] + (p[2] ?? ''));
+  const scale = 10n ** BigInt(places);
+  const text = digits.toString().padStart(places + 1, '0');
+  const fraction = text.slice(text.length - places).replace(/0+$/, '');
+  return {
+    product: text.slice(0, text.length - places) + (fraction ? `.${fraction}` : ''),
+    whole: Number((digits + scale - 1n) / scale),
+  };
+}
+
+// A CV or count of a table for the reader: 3 significant digits.
+export function shortNumber(text) {
+  const number = Number(text);
+  return text === 'NA' || text === '' || Number.isNaN(number) ? 'NA' : String(Number(number.toPrecision(3)));
 }
 
 // The programs' input: the fields' values as typed, joined by blanks (a
@@ -125,5 +186,6 @@ function placeOfStop(stop) {
 // no stop ended the run (its output failed), the first line of what the
 // program wrote.
 export function placeDiagnostic({ err, stop }) {
-  return { place: placeOfStop(stop), text: stop?.message ?? err.split('\n')[0] };
+  const text = stop?.message ?? err.split('\n')[0];
+  return { place: placeOfStop(stop), text: stop?.kind === 'line' ? atField(text) : text };
 }

@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  answered, artefacts, coreOutput, download, example, file, fragment, lineOf, native, noChromium, start,
+  answered, artefacts, axeCheck, coreOutput, download, example, file, fragment, lineOf, native, noChromium, SIZES, start,
 } from './support.mjs';
 
 describe('the page', { skip: noChromium }, () => {
@@ -59,33 +59,90 @@ describe('the page', { skip: noChromium }, () => {
     await page.context().close();
   });
 
+  // Fills a field, opening the advanced settings that hold it.
+  async function fill(page, selector, value) {
+    await page.evaluate((selector) => {
+      const details = document.querySelector(selector).closest('details');
+      if (details) details.open = true;
+    }, selector);
+    await page.fill(selector, value);
+  }
+
   const badValues = [
-    { field: 'FI', value: 'x', message: /^bad value for item 3 of the parameter line: "x" is not a number/ },
-    { field: 'PRT', value: '1x', message: /^bad value for item 15 of the parameter line: "1x" is not a whole number; PRT takes/ },
+    { field: 'FI', value: 'x', message: /^"x" is not a number; FI takes a number such as 0\.8/ },
+    { field: 'FI', value: '0,8', message: /^use a decimal point: 0\.8$/ },
+    { field: 'FI', value: '80', message: /^the value is 80: the adult survival rate takes a value from 0 to 1; rates are fractions: 0\.80 for 80 %$/ },
+    { field: 'FI', value: '1e309', message: /^the value is \S+: the adult survival rate takes a value from 0 to 1$/ },
+    { field: 'P2', value: '2', message: /^the value is 2 and makes P = [\d.]+: the capture probability takes a value from 0 to 1; rates are fractions: 0\.02 for 2 %$/ },
+    { field: 'PRT', value: '1x', message: /^"1x" is not a whole number; PRT takes/ },
     { field: 'NPER', value: '37', message: /^NPER = 37 is above the limit of 36 sampling periods/ },
-    { field: 'NBET', value: '', message: /^NBET needs a value/ },
-    { field: 'PS', value: '.5 .5', message: /^type one value for PS/ },
+    { field: 'NBET', value: '', message: /^Capture every … periods needs a value$/ },
+    { field: 'PS', value: '.5 .5', message: /^type one number: a blank, comma, slash or \* here would shift the values after it$/ },
+    { field: 'N1', value: '1,000', message: /^type the number without separators: 1000$/ },
     { field: 'data', value: '3\n12 x\n', message: /^bad value for item 2 of adult row 1 of the previously collected data: "x"/ },
     { field: 'tN', value: 'abc', message: /^bad target N=abc: the CV wanted must be a positive number/ },
-    { field: 'PRPNY', value: '0', at: 'tYOUNG', message: /^a YOUNG target needs the two-age model/ },
-    { field: 'FI', value: '80', message: /^FI, item 3 \(FI\) of the parameter line, is 80: the adult survival rate takes a value from 0 to 1; rates are fractions: 0\.80 for 80 %$/ },
-    { field: 'FI', value: '1e309', message: /^FI, item 3 \(FI\) of the parameter line, is \S+: the adult survival rate takes a value from 0 to 1$/ },
+    { field: 'tN', value: '0,03', message: /^use a decimal point: 0\.03$/ },
   ];
 
-  test('a bad value shows its error at its field', async () => {
-    for (const { field, value, at = field, message } of badValues) {
+  test('a bad value shows its error at its field; the results stay, dimmed and said to be of the last design read', async () => {
+    for (const { field, value, message } of badValues) {
       const page = await open();
-      await answered(page, () => page.fill(`#f-${field}`, value));
-      assert.match(await text(page, `#e-${at}`), message, `${field} = ${JSON.stringify(value)}`);
-      assert.equal(await page.getAttribute(`#f-${at}`, 'aria-invalid'), 'true');
-      const elsewhere = await page.evaluate((at) => [...document.querySelectorAll('.error')]
-        .filter((e) => e.id !== `e-${at}` && e.textContent !== '').map((e) => e.id), at);
-      assert.deepEqual(elsewhere, [], `${field}: errors also at ${elsewhere}`);
-      // the results shown are said to be of the last design read, unless only a target failed
-      assert.match(await text(page, '#status'), at.startsWith('t') ? /^Up to date/
-        : /The results below are for the last design that could be read\.$/);
+      await answered(page, () => fill(page, `#f-${field}`, value));
+      const name = `${field} = ${JSON.stringify(value)}`;
+      assert.match(await text(page, `#e-${field}`), message, name);
+      assert.equal(await page.getAttribute(`#f-${field}`, 'aria-invalid'), 'true');
+      const elsewhere = await page.evaluate((field) => [...document.querySelectorAll('.error')]
+        .filter((e) => e.id !== `e-${field}` && e.textContent !== '').map((e) => e.id), field);
+      assert.deepEqual(elsewhere, [], `${name}: errors also at ${elsewhere}`);
+      // a target alone does not make the design unreadable
+      const target = field.startsWith('t');
+      assert.match(await text(page, '#status'), target ? /^Up to date/
+        : /The results below are for the last design that could be read\.$/, name);
+      assert.equal(await page.evaluate(() => document.body.classList.contains('stale')), !target, name);
+      assert.equal(await page.isVisible('#stale-note'), !target, name);
+      if (!target) {
+        const was = { data: 'other collected data', N1: 'Smallest population size 200' }[field] ?? `${example[field]}`;
+        assert.ok((await text(page, '#stale-note')).includes(was), `${name}: ${await text(page, '#stale-note')}`);
+      }
       await page.context().close();
     }
+  });
+
+  test('a percentage in a field of fractions is taken as the fraction, its digits kept', async () => {
+    const page = await open();
+    for (const [field, typed, line] of [['FI', '80 %', '0.8'], ['PS', '12.5%', '0.125'], ['tN', '3 %', '0.03'], ['P1', '5 %', '0.05']]) {
+      await answered(page, () => page.fill(`#f-${field}`, typed));
+      assert.match(page.url(), new RegExp(`[#&]${field}=${line.replace('.', '\\.')}(&|$)`), field);
+      assert.match(await text(page, '#status'), /^Up to date/, field);
+      await page.locator(`#f-${field}`).blur();
+      assert.equal(await page.inputValue(`#f-${field}`), line, field);
+    }
+    assert.equal(await page.evaluate(() => document.getElementById('line-text').textContent),
+      '8 1 0.8 0.125 .3 .5 1 200 1000 400 0.05 .7 .2 0 0');
+    await page.context().close();
+  });
+
+  test('without young the young target is emptied and disabled, and the one-age design answers', async () => {
+    const page = await open();
+    await answered(page, () => page.fill('#f-PRPNY', '0'));
+    assert.equal(await page.inputValue('#f-tYOUNG'), '');
+    assert.ok(await page.isDisabled('#f-tYOUNG'));
+    assert.doesNotMatch(page.url(), /tYOUNG=0/);
+    assert.match(await text(page, '#status'), /^Up to date/);
+    const rows = await page.locator('#answer-table tbody tr').count();
+    assert.equal(rows, 3);
+    assert.match(await text(page, '#target-table thead'), /CV of adult survival/);
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('.error')].filter((e) => e.textContent).map((e) => e.id)), []);
+    // a link to a one-age design with a young target opens without it
+    const linked = await open(fragment({ ...example, PRPNY: '0', tN: '0.05', tPHI: '', tYOUNG: '0.1' }));
+    assert.ok(await linked.isDisabled('#f-tYOUNG'));
+    assert.equal(await linked.locator('#answer-table tbody tr').count(), 3);
+    await linked.context().close();
+    // the young back, the target with them
+    await answered(page, () => page.fill('#f-PRPNY', '.3'));
+    assert.equal(await page.inputValue('#f-tYOUNG'), '0.1');
+    assert.ok(!(await page.isDisabled('#f-tYOUNG')));
+    await page.context().close();
   });
 
   test('a note of a run that succeeded shows as a note, with results up to date', async () => {
@@ -109,7 +166,7 @@ describe('the page', { skip: noChromium }, () => {
   const wholeInputs = [
     {
       name: 'a NUL in the parameter line', design: { FI: '.8\0x' }, at: 'FI',
-      message: /^bad value for item 3 of the parameter line: "\.8\\x00x" is not a number/,
+      message: /^"\.8\\x00x" is not a number/,
     },
     {
       name: 'a NUL in the collected data', design: { data: record.replace('4 2', '\x004 2') }, at: 'data',
@@ -124,7 +181,7 @@ describe('the page', { skip: noChromium }, () => {
     const go = (design) => answered(page, () => page.evaluate((hash) => { location.hash = hash; }, fragment({ ...example, ...design })));
     for (const { name, design, at, message, same } of wholeInputs) {
       if (same) { // typed, not linked: an address this long is no link
-        await answered(page, () => page.fill('#f-data', design.data));
+        await answered(page, () => fill(page, '#f-data', design.data));
         assert.match(await text(page, '#status'), /^Up to date/, name);
         const table = await tableText(page);
         await go(same);
@@ -175,23 +232,23 @@ describe('the page', { skip: noChromium }, () => {
       return rows;
     };
     const rows600 = await filtered();
-    await answered(page, () => page.fill('#f-data', 'TRAP'));
+    await answered(page, () => fill(page, '#f-data', 'TRAP'));
     assert.equal(await text(page, '#status'), 'The calculator failed on this design (RuntimeError: memory access out of bounds) '
       + 'and has been restarted; change the design to try again. The results below are for the last design it answered.');
     assert.equal(await page.evaluate(() => document.body.dataset.restarts), '1');
     // the new worker holds the design shown: its table answers a filter
     assert.equal(await filtered(), rows600);
     assert.equal(await tableText(page), shown);
-    await answered(page, () => page.fill('#f-data', ''));
+    await answered(page, () => fill(page, '#f-data', ''));
     assert.match(await text(page, '#status'), /^Up to date/);
     // a check that fails alike, then one that runs
-    await page.fill('#f-seed', 'TRAP');
+    await fill(page, '#f-seed', 'TRAP');
     await page.click('#sim-run');
     await page.waitForSelector('body[data-check="failed"]');
     assert.equal(await text(page, '#sim-state'), 'The check stopped: the calculator failed (RuntimeError: memory access out of bounds) '
       + 'and has been restarted. Run the check again.');
-    await page.fill('#f-seed', '1');
-    await page.fill('#f-reps', '200');
+    await fill(page, '#f-seed', '1');
+    await fill(page, '#f-reps', '200');
     await page.click('#sim-run');
     await page.waitForSelector('body[data-check="done"]', { timeout: 60000 });
     assert.deepEqual(page.errors, []);
@@ -252,7 +309,7 @@ describe('the page', { skip: noChromium }, () => {
   test('a shared address reproduces the design; Back and Forward step through edits', async () => {
     const page = await open();
     await answered(page, () => page.fill('#f-N2', '1500'));
-    await answered(page, () => page.fill('#f-data', '3\n12 5\n15\n30 36 40\n4 2\n4\n15 15 15\n'));
+    await answered(page, () => fill(page, '#f-data', '3\n12 5\n15\n30 36 40\n4 2\n4\n15 15 15\n'));
     await answered(page, () => page.fill('#f-tPHI', '0.04'));
     const fields = () => page.evaluate(() => [...document.querySelectorAll('input, textarea')].map((e) => `${e.name}=${e.value}`));
     const shared = await open(new URL(page.url()).hash);
@@ -289,10 +346,10 @@ describe('the page', { skip: noChromium }, () => {
     await page.waitForFunction(() => Number(document.body.dataset.generation) > 0);
     assert.equal(await page.inputValue('#f-FI'), crafted.FI);
     assert.equal(await page.inputValue('#f-data'), crafted.data);
-    assert.match(await text(page, '#e-FI'), /^type one value for FI/);
+    assert.match(await text(page, '#e-FI'), /^type one number: a blank/);
     // the same value where the core reads it, quoted in its diagnostic
     await answered(page, () => page.fill('#f-FI', '<svg><script>alert(5)<!--'));
-    assert.match(await text(page, '#e-FI'), /^bad value for item 3 of the parameter line: "<svg><script>alert\(5\.\.\." is not a number/);
+    assert.match(await text(page, '#e-FI'), /^"<svg><script>alert\(5\.\.\." is not a number/);
     await page.fill('#f-FI', '.8');
     await page.waitForFunction(() => document.getElementById('e-data').textContent !== '');
     assert.match(await text(page, '#e-data'), /previously collected data/);
@@ -321,7 +378,7 @@ describe('the page', { skip: noChromium }, () => {
 
   test('the simulation check shows progress, stops on Cancel, then gives verdicts as lights', async () => {
     const page = await open();
-    await page.fill('#f-reps', '500000');
+    await fill(page, '#f-reps', '500000');
     await page.click('#sim-run');
     await page.waitForFunction(() => Number(document.body.dataset.checkDone ?? 0) > 0);
     assert.ok(await page.evaluate(() => document.getElementById('sim-progress').value > 0));
@@ -334,8 +391,8 @@ describe('the page', { skip: noChromium }, () => {
     await answered(page, () => page.fill('#f-FI', '.75'));
     await answered(page, () => page.fill('#f-FI', '.8'));
     const reps = 12000;
-    await page.fill('#f-reps', String(reps));
-    await page.fill('#f-seed', '7');
+    await fill(page, '#f-reps', String(reps));
+    await fill(page, '#f-seed', '7');
     await page.click('#sim-run');
     await page.waitForSelector('body[data-check="done"]', { timeout: 60000 });
     const rate = Number(await page.evaluate(() => document.body.dataset.checkRate));
@@ -370,7 +427,7 @@ describe('the page', { skip: noChromium }, () => {
     // a one-age design with mixed verdicts: every estimate row gets its light
     await answered(page, () => page.evaluate((hash) => { location.hash = hash; },
       fragment({ ...example, NPER: '6', FI: '.7', PS: '.4', PRPNY: '0', FY: '0', N1: '60', N2: '1000', NINC: '940', P1: '.15', P2: '.4', PINC: '.25', PRT: '0', tYOUNG: '' })));
-    await page.fill('#f-reps', '2000');
+    await fill(page, '#f-reps', '2000');
     await page.click('#sim-run');
     await page.waitForSelector('body[data-check="done"]', { timeout: 60000 });
     const verdicts = new Set(await page.locator('#sim-table .light').allTextContents());
@@ -393,8 +450,8 @@ describe('the page', { skip: noChromium }, () => {
     const rates = {};
     for (const workers of [1, 2, 4]) {
       const page = await open(fragment(design), { prepare: threads(workers) });
-      await page.fill('#f-reps', String(reps));
-      await page.fill('#f-seed', '11');
+      await fill(page, '#f-reps', String(reps));
+      await fill(page, '#f-seed', '11');
       await page.click('#sim-run');
       await page.waitForSelector('body[data-check="done"]', { timeout: 120000 });
       assert.equal(await download(page, '#sim-download'), expected, `${workers} workers`);
@@ -408,10 +465,14 @@ describe('the page', { skip: noChromium }, () => {
     assert.ok(rates[2] > rates[1] / 2, `${rate(1)}, ${rate(2)}`);
   });
 
+  // The answer's rows as shown: the first line of each cell.
+  const answerRows = (page) => page.evaluate(() => [...document.querySelectorAll('#answer-table tbody tr')]
+    .map((tr) => [...tr.cells].map((td) => td.innerText.split('\n')[0].trim())));
+
   test('the target answer in simulation: both answers, the check\'s light there, both marked on the chart', async () => {
     const page = await open('', { prepare: threads(2) });
-    await page.fill('#f-reps', '300');
-    await page.fill('#f-seed', '5');
+    await fill(page, '#f-reps', '300');
+    await fill(page, '#f-seed', '5');
     await page.click('#target-run');
     await page.waitForSelector('body[data-target-check="done"]', { timeout: 60000 });
     const args = ['--target=N=0.03,PHI=0.02,YOUNG=0.1', '--simulate', '300', '--seed', '5'];
@@ -419,15 +480,13 @@ describe('the page', { skip: noChromium }, () => {
       : await coreOutput(args, lineOf({}));
     const rows = table.trimEnd().split('\n').slice(1).map((line) => line.split(','));
     assert.equal(rows.length, 3);
-    const shown = await page.locator('#target-answers li').allTextContents();
-    rows.forEach(([N, P, caught, reached, , , , simP, simCaught, simReached, ...rest], k) => {
-      const analytic = reached === 'TRUE' ? `P = ${P} (${Math.ceil(Number(caught))} adults a period)` : 'not met up to P = 1';
-      const simulated = simReached === 'TRUE' ? `holds in simulation from P = ${simP} (${Math.ceil(Number(simCaught))} adults a period)`
-        : 'not met in simulation up to P = 1';
-      const verdict = rest.at(-2).replace('_', ' ');
-      assert.equal(shown[k], `N = ${N}: analytic: ${analytic}; ${simulated}; the check there: ${verdict}`);
-    });
-    assert.match(shown[1], /^N = 600: analytic: P = 0\.\d+ \(\d+ adults a period\); holds in simulation from P = 0\.\d+ /);
+    // each N's row: N, then P and the whole adults to catch of each answer, then the check's verdict there
+    const shown = await answerRows(page);
+    const answer = (N, P, reached) => (reached === 'TRUE' ? [P, String(Math.ceil(Number((Number(N) * Number(P)).toFixed(6))))]
+      : ['not reached, even at P = 1', '—']);
+    assert.deepEqual(shown, rows.map(([N, P, , reached, , , , simP, , simReached, ...rest]) => [
+      N, ...answer(N, P, reached), ...answer(N, simP, simReached), rest.at(-2).replace('_', ' ')]));
+    assert.match(shown[1].join(), /^600,0\.\d+,\d+,0\.\d+,\d+,/);
     const chart = await chartText(page);
     // each answer marked in every panel
     const marks = [...new Set([...chart.matchAll(/<polygon class="answer" data-n="(\w+)" data-p="([\d.]+)" data-kind="(\w+)"/g)]
@@ -438,7 +497,7 @@ describe('the page', { skip: noChromium }, () => {
     assert.equal((chart.match(/class="target"/g) ?? []).length, 3);
     // a changed design takes the answer in simulation away
     await answered(page, () => page.fill('#f-FI', '.75'));
-    assert.equal(await page.locator('#target-answers li').count(), 0);
+    assert.deepEqual((await answerRows(page)).map((row) => row.length), [3, 3, 3]);
     assert.equal(await page.evaluate(() => document.body.dataset.targetCheck), 'idle');
     assert.deepEqual(page.errors, []);
     await page.context().close();
@@ -459,11 +518,109 @@ describe('the page', { skip: noChromium }, () => {
     const begun = Date.now();
     await answered(page, () => page.evaluate((hash) => { location.hash = hash; }, fragment(largest)));
     const seconds = (Date.now() - begun) / 1000;
-    assert.match(await text(page, '#status'), /36 population sizes, 1 capture probability, 1332 blocks/);
+    assert.match(await text(page, '#status'), /36 population sizes, 1 capture probability, 1332 combinations of N and P/);
     assert.equal(await page.locator('#page-select option').count(), 37);
     const longest = await page.evaluate(() => window.longest);
     console.log(`# largest design answered in ${seconds.toFixed(2)} s; the page's longest pause ${longest.toFixed(0)} ms`);
     assert.ok(longest < 400, `the page paused ${longest} ms`);
+    await page.context().close();
+  });
+
+  // The page's states that a person reaches: as loaded, with an error in the
+  // design, and after the simulation check and the answer in simulation.
+  const STATES = {
+    loaded: async () => {},
+    error: (page) => answered(page, () => page.fill('#f-FI', '0,8')),
+    'after the check': async (page) => {
+      await fill(page, '#f-reps', '200');
+      await page.click('#sim-run');
+      await page.waitForSelector('body[data-check="done"]', { timeout: 60000 });
+      await page.click('#target-run');
+      await page.waitForSelector('body[data-target-check="done"]', { timeout: 60000 });
+    },
+  };
+
+  for (const size of Object.keys(SIZES)) {
+    test(`at the ${size} size: the answer comes first, whole, without a sideways scroll; no serious accessibility fault in any state`, async () => {
+      for (const [state, reach] of Object.entries(STATES)) {
+        const page = await open('', { size });
+        await reach(page);
+        const where = `${size}, ${state}`;
+        const widths = await page.evaluate(() => {
+          const box = document.getElementById('answer-box');
+          const page = document.documentElement;
+          const cells = [...document.querySelectorAll('#answer-table td')].map((td) => td.getBoundingClientRect());
+          return {
+            box: [box.scrollWidth, box.clientWidth], page: [page.scrollWidth, page.clientWidth],
+            outside: cells.filter((r) => r.left < 0 || r.right > page.clientWidth || r.width === 0).length,
+            // nothing of the results above the answer
+            first: [...document.querySelectorAll('main > section')][0].id,
+          };
+        });
+        assert.ok(widths.box[0] <= widths.box[1], `${where}: the answer scrolls: ${widths.box}`);
+        assert.ok(widths.page[0] <= widths.page[1], `${where}: the page scrolls: ${widths.page}`);
+        assert.equal(widths.outside, 0, `${where}: cells outside the page`);
+        assert.equal(widths.first, 'answer', where);
+        if (size === 'phone') { // the answer before the form
+          const [answer, form] = await Promise.all(['#answer', '#design'].map((s) => page.locator(s).boundingBox()));
+          assert.ok(answer.y < form.y, where);
+        }
+        assert.equal((await answerRows(page)).length, 3, where);
+        assert.deepEqual(await axeCheck(page), [], where);
+        if (state === 'after the check') await page.screenshot({ path: path.join(artefacts, `answer-${size}.png`), fullPage: false });
+        await page.context().close();
+      }
+    });
+  }
+
+  test('the answer: whole adults to catch, rounded up from P × N; CVs to 3 significant digits, every column named in words', async () => {
+    const page = await open();
+    assert.deepEqual(await answerRows(page), [['200', 'not reached, even at P = 1', '—'], ['600', '0.342', '206'], ['1000', '0.169', '169']]);
+    assert.deepEqual(await page.locator('#answer-table .why').allTextContents(), ['P × N = 205.2, so 206', 'P × N = 169']);
+    assert.deepEqual(await page.locator('#answer-table th').allTextContents(),
+      ['Population size N', 'Capture probability P', 'Adults to catch per capture period']);
+    // the CVs at the answer and every CV: 3 significant digits, the download every digit
+    assert.deepEqual(await page.locator('#target-table tbody tr:nth-child(2) td').allTextContents(),
+      ['600', '0.342', '205.2', 'yes', '0.0154', '0.0655', '0.03']);
+    assert.deepEqual(await page.locator('#cv-table thead th').allTextContents(),
+      ['N', 'P', 'Estimate', 'Period', 'CV (expected marked: animals)', 'Fewest marked seen (min_MJ)']);
+    assert.deepEqual(await page.locator('#cv-table tbody tr:first-child td').allTextContents(),
+      ['200', '0.1', 'adult survival', 'mean', '0.0438', '9.5']);
+    assert.match(await text(page, '#table .hint'), /Fewest marked seen: the fewest marked animals expected to be seen in any period after the first/);
+    await page.context().close();
+  });
+
+  test('a design that the model check stops: no chart and no broken image, the reason and what to change said', async () => {
+    const page = await open(fragment({ ...example, NPER: '6', NBET: '0', PRPNY: '1', N1: '100', N2: '100', NINC: '100', P1: '.3', P2: '.9', PINC: '.1' }));
+    assert.match(await text(page, '#e-general'), /^STOP \*\*\* col>rel \*\*: at N = 100, P = 0\.5 .*To go on: resight between captures/);
+    assert.match(await text(page, '#chart-note'), /^No chart for this design: the model check stopped it/);
+    const images = await page.evaluate(() => [...document.querySelectorAll('#chart img')]
+      .filter((img) => !img.hidden && !img.getAttribute('src')).length);
+    assert.equal(images, 0);
+    await page.context().close();
+  });
+
+  test('the focus stays on the control used: a sorted column\'s header, Run and Cancel', async () => {
+    const page = await open();
+    const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.textContent);
+    const header = page.locator('#cv-table thead button').nth(4);
+    await header.focus();
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#cv-table th[aria-sort="ascending"]');
+    assert.equal(await focused(), 'CV (expected marked: animals)');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#cv-table th[aria-sort="descending"]');
+    assert.equal(await focused(), 'CV (expected marked: animals)');
+    await fill(page, '#f-reps', '200000');
+    await page.focus('#sim-run');
+    await page.keyboard.press('Enter');
+    assert.equal(await focused(), 'sim-cancel');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.body.dataset.check), 'cancelled');
+    assert.equal(await focused(), 'sim-run');
+    // accessible names read as words
+    const names = await page.evaluate(() => ['f-NPER', 'f-tN'].map((id) => document.getElementById(id).labels[0].textContent));
+    assert.deepEqual(names, ['Sampling periods (NPER)', 'Population size (N)']);
     await page.context().close();
   });
 
