@@ -429,7 +429,8 @@ function showAnswer() {
     const sim = simulated.get(row.N);
     if (sim) {
       tr.append(...answerCells(row.N, sim.simulated_P, sim.simulated_reached === 'TRUE', ', in simulation'),
-        answerCell('Check there', light(sim.verdict, sim.why), make('span', { className: 'why', textContent: sim.why })));
+        answerCell('Check there', light(sim.verdict, sim.why),
+          make('details', { className: 'why' }, make('summary', { textContent: 'why' }), words(sim.why))));
     }
     tr.dataset.n = row.N;
     return tr;
