@@ -8,7 +8,8 @@ import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  answered, artefacts, axeCheck, coreOutput, download, example, file, fragment, lineOf, native, noChromium, SIZES, start,
+  answered, artefacts, axeCheck, coreOutput, download, example, file, fragment, lineOf, native, noChromium, pagePolicy, SIZES,
+  start,
 } from './support.mjs';
 
 describe('the page', { skip: noChromium }, () => {
@@ -361,8 +362,7 @@ describe('the page', { skip: noChromium }, () => {
       csp: document.querySelector('meta[http-equiv="Content-Security-Policy"]').content,
     }));
     assert.deepEqual(found, {
-      pwned: null, images: 0, scripts: ['app.js'], frames: 1,
-      csp: 'default-src \'self\'; script-src \'self\' \'wasm-unsafe-eval\'; img-src \'self\' blob:; style-src \'self\'; object-src \'none\'; base-uri \'none\'; form-action \'none\'',
+      pwned: null, images: 0, scripts: ['served.js', 'app.js'], frames: 1, csp: pagePolicy,
     });
     // and the policy holds: an inline script added to the page does not run
     const inline = await page.evaluate(() => {

@@ -43,6 +43,10 @@ export function deploymentHeaders(text = file('web/page/_headers')) {
   });
 }
 
+// The policy in the page's meta tag: the deployment's, less what only a
+// header can say (who may frame the page).
+export const pagePolicy = new Map(deploymentHeaders()).get('Content-Security-Policy').replace(/; frame-ancestors 'none'$/, '');
+
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml',
 };
