@@ -65,6 +65,14 @@ simulate_cv(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
   \code{threads}. A block of 1000 replicates takes milliseconds for short
   studies and a fraction of a second for the longest.
 
+  So a large grid can be split by \code{N}, each part simulated on its own
+  (by \code{\link[parallel]{mclapply}} on the cores of one machine, or as
+  separate R sessions on the nodes of a cluster, each with
+  \code{at = data.frame(N = N, P = design$p)} and the same \code{seed} and
+  \code{reps}), and the parts joined by \code{rbind} in the order of
+  \code{design$n}: the result is that of one run, row for row and bit for
+  bit (see the examples).
+
   An interrupt (Ctrl-C, Esc) stops the run within about a second: each
   thread finishes the 256 replicates it is on, the threads are ended, and
   R gets the interrupt; nothing of the run is returned. The interrupt is
@@ -164,6 +172,15 @@ d <- belrovin_design(nper = 8, nbet = 1, fi = 0.8, ps = 0.5, prpny = 0.3, fy = 0
 check <- simulate_cv(d, reps = 500, seed = 1, threads = 2)
 subset(check, period == "mean" & P == 0.3,
        c(N, P, estimate, analytic_cv, simulated_cv, verdict, why))
+
+# The same check split by N, one part to a core (mclapply forks, which
+# Windows cannot: there one part after the other), and joined in the order
+# of d$n: the rows of the one run.
+cores <- if (.Platform$OS.type == "windows") 1 else 2
+parts <- parallel::mclapply(d$n, function(N) {
+  simulate_cv(d, reps = 500, seed = 1, threads = 1, at = data.frame(N = N, P = d$p))
+}, mc.cores = cores)
+identical(do.call(rbind, parts), check)
 
 # The capture probabilities that meet a target, checked by simulation.
 answers <- target_p(d, N = 0.05)

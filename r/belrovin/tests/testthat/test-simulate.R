@@ -45,6 +45,21 @@ test_that("the rows depend on the design, N, P, seed and reps alone", {
   expect_identical(as_columns(one, columns), whole)
 })
 
+test_that("a grid split by N, simulated part by part and joined in order, is the one run", {
+  d <- check_design(n = c(100, 200, 400))
+  one <- simulate_cv(d, reps = 300, seed = 5, threads = 2, progress = FALSE)
+  part <- function(N) {
+    simulate_cv(d, reps = 300, seed = 5, threads = 1, at = data.frame(N = N, P = d$p),
+                progress = FALSE)
+  }
+  parts <- if (.Platform$OS.type == "unix") {
+    parallel::mclapply(d$n, part, mc.cores = 2)
+  } else {
+    lapply(d$n, part)
+  }
+  expect_identical(do.call(rbind, parts), one)
+})
+
 test_that("a seed drawn from R's random numbers is recorded and reproduces the check", {
   d <- check_design(n = 100, p = 0.4)
   set.seed(11)
