@@ -362,7 +362,7 @@ describe('the page', { skip: noChromium }, () => {
       csp: document.querySelector('meta[http-equiv="Content-Security-Policy"]').content,
     }));
     assert.deepEqual(found, {
-      pwned: null, images: 0, scripts: ['served.js', 'app.js'], frames: 1, csp: pagePolicy,
+      pwned: null, images: 0, scripts: ['served.js', 'app.js', 'print.js'], frames: 1, csp: pagePolicy,
     });
     // and the policy holds: an inline script added to the page does not run
     const inline = await page.evaluate(() => {

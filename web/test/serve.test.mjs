@@ -12,7 +12,8 @@ import { deploymentHeaders, file, noChromium, pagePolicy, root, serve, served, s
 
 test('the served folder holds the page\'s files and nothing of the build', () => {
   const names = readdirSync(served).sort();
-  for (const name of ['index.html', 'belrovin-core.js', 'worker.js', 'favicon.svg', 'served.js', '_headers', '.htaccess']) {
+  for (const name of ['index.html', 'belrovin-core.js', 'worker.js', 'favicon.svg', 'served.js', 'print.js', 'print.css',
+    'version.js', '_headers', '.htaccess']) {
     assert.ok(names.includes(name), `${name} missing`);
   }
   const unexpected = names.filter((name) => !/^([\w-]+\.(html|js|css|svg)|_headers|\.htaccess)$/.test(name));
