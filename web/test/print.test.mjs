@@ -1,7 +1,8 @@
 // The printed plan: Chromium's PDF of the page on A4 and on Letter, read back
-// by pdf.js: one page with the study, the answer with its check, the chart,
+// by pdftotext: one page with the study, the answer with its check, the chart,
 // the date, the version and the link.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -9,16 +10,13 @@ import { answered, artefacts, example, file, fragment, noChromium, start } from 
 
 const VERSION = /^project\(belrovin LANGUAGES CXX VERSION ([\d.]+)\)$/m.exec(file('CMakeLists.txt'))[1];
 
-// The pages of a PDF and the text of each, its runs joined by single blanks.
-async function pdfText(bytes) {
-  const pdfjs = await import('pdfjs-dist/legacy/build/pdf.mjs');
-  const document = await pdfjs.getDocument({ data: new Uint8Array(bytes), disableFontFace: true, verbosity: 0 }).promise;
-  const pages = [];
-  for (let number = 1; number <= document.numPages; number += 1) {
-    const content = await (await document.getPage(number)).getTextContent();
-    pages.push(content.items.map((item) => item.str).join(' ').replace(/\s+/g, ' '));
-  }
-  return pages;
+// The pages of a PDF and the text of each, its words joined by single
+// blanks (Debian's poppler-utils: pdftotext ends each page with a form feed).
+function pdfText(bytes) {
+  const file = path.join(artefacts, 'read.pdf');
+  writeFileSync(file, bytes);
+  const text = execFileSync('pdftotext', ['-enc', 'UTF-8', file, '-'], { encoding: 'utf8' });
+  return text.split('\f').slice(0, -1).map((page) => page.replace(/\s+/g, ' ').trim());
 }
 
 const squeeze = (text) => text.replace(/\s+/g, '');
@@ -48,7 +46,7 @@ describe('the printed plan', { skip: noChromium }, () => {
     for (const format of ['A4', 'Letter']) {
       const pdf = await page.pdf({ format, printBackground: true });
       writeFileSync(path.join(artefacts, `plan-${name}-${format}.pdf`), pdf);
-      const pages = await pdfText(pdf);
+      const pages = pdfText(pdf);
       assert.equal(pages.length, 1, `${name} on ${format}: ${pages.length} pages`);
       const [text] = pages;
       texts[format] = text;
