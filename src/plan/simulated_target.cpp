@@ -28,6 +28,24 @@ int badness(Verdict v) {
   return 3;
 }
 
+// The progress of a search as one piece of work: the replicates of the
+// blocks tried before and of the one under way, of kMostSearchSteps blocks.
+class SearchProgress final : public Progress {
+ public:
+  SearchProgress(Progress& outer, std::int64_t replicates)
+      : outer_(outer), replicates_(replicates) {}
+  bool cancelled() const override { return outer_.cancelled(); }
+  void advanced(std::int64_t done, std::int64_t) override {
+    outer_.advanced(before_ + done, kMostSearchSteps * replicates_);
+  }
+  void blockDone() { before_ += replicates_; }
+
+ private:
+  Progress& outer_;
+  const std::int64_t replicates_;
+  std::int64_t before_ = 0;
+};
+
 }  // namespace
 
 bool simulationMeetsTargets(std::span<const CheckRow> rows, const Targets& targets) {
@@ -67,15 +85,17 @@ std::optional<SimulatedTarget> searchSimulatedTarget(const Design& design, float
   };
   std::vector<Tried> tried;
   const auto simulation = std::make_unique<BlockSimulation>();
+  SearchProgress watch(progress, options.replicates);
   TargetSearch search(analytic.reached ? static_cast<int>(std::lround(analytic.P * kScanSteps))
                                        : kScanSteps);
   for (int step; (step = search.next()) != 0;) {
     Tried& t = tried.emplace_back(Tried{step, {}});
     if (setUpSimulation(design, N, scanProbability(step), *simulation) &&
-        !checkBlock(*simulation, options.seed, options.replicates, options.threads, progress,
+        !checkBlock(*simulation, options.seed, options.replicates, options.threads, watch,
                     t.rows)) {
       return std::nullopt;
     }
+    watch.blockDone();
     search.tried(!t.rows.empty() && simulationMeetsTargets(t.rows, targets));
   }
   SimulatedTarget answer;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "plan/simulated_target.h"
 #include "plan_run.h"
 
 namespace {
@@ -106,10 +107,23 @@ TEST(PlanSimulate, TargetsAreFoundInSimulation) {
 }
 
 // At a terminal the search shows the N under way (at most five times a
-// second), and its line ends with the run.
+// second), and its line ends with the run; a watch is told replicates done
+// that never go back, of the most that the searches may take.
 TEST(PlanSimulate, TargetSearchShowsItsProgress) {
+  class Recorder final : public Progress {
+   public:
+    bool cancelled() const override { return false; }
+    void advanced(std::int64_t done, std::int64_t total) override {
+      EXPECT_GE(done, last) << total;
+      EXPECT_LE(done, total);
+      EXPECT_EQ(total, 2 * kMostSearchSteps * 300);
+      last = done;
+    }
+    std::int64_t last = 0;
+  } recorder;
   PlanEnvironment terminal;
   terminal.progress = true;
+  terminal.watch = &recorder;
   const Outcome r = runPlanWith({"--target", "N=0.2", "--simulate", "300", "--threads", "1"},
                                 "6 1 .8 .5 .35 .5 1 200 600 400 .01 .1 .01 0 0\n", terminal);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -118,6 +132,7 @@ TEST(PlanSimulate, TargetSearchShowsItsProgress) {
       0u)
       << r.err;
   EXPECT_EQ(r.err.substr(r.err.size() - 11), " s left   \n") << r.err;
+  EXPECT_GT(recorder.last, 0);
 }
 
 // The answers depend on the seed and the replicates, never on the threads.

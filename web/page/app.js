@@ -614,14 +614,14 @@ const targetRows = () => (current?.target.out ? readCheck(current.target.out) : 
 
 // Runs `inputs` on the workers, each with `options`; `done(tables)` takes
 // their outputs in order.
-function simulate(kind, inputs, options, done) {
+function simulate(kind, inputs, options, done, started = performance.now()) {
   if (!current) return;
   clearErrors(['reps', 'seed']);
   if (checking) stopCheck('another simulation started');
   if (checkers.length === 0) startCheckers();
   checking = {
     kind, inputs, options, done, tables: [], next: 0, finished: 0, each: 0, running: new Map(),
-    reps: $('f-reps').value.trim(), seed: $('f-seed').value.trim(), started: performance.now(),
+    reps: $('f-reps').value.trim(), seed: $('f-seed').value.trim(), started,
   };
   $(KINDS[kind].progress).value = 0;
   setCheckState(kind, 'running', 'Starting…');
@@ -690,7 +690,8 @@ function showProgress() {
   progress.max = total;
   progress.value = done;
   document.body.dataset.checkDone = String(done);
-  setCheckState(checking.kind, 'running', `${done.toLocaleString('en')} of ${total.toLocaleString('en')} replicates`);
+  const of = checking.kind === 'check' ? 'of' : 'of at most';  // a search ends where it finds its answer
+  setCheckState(checking.kind, 'running', `${done.toLocaleString('en')} ${of} ${total.toLocaleString('en')} replicates`);
 }
 
 function onCheck(checker, data) {
@@ -733,9 +734,12 @@ function finishCheck(checker) {
   const total = checking.each * checking.inputs.length;
   document.body.dataset[`${kind}Rate`] = String(total / seconds);
   checking = null;
-  done(joinTables(tables));
+  done(joinTables(tables), started);
   if (checking) return;
-  checking = { kind, said: `Done: ${total.toLocaleString('en')} replicates in ${seconds.toFixed(1)} s.` };
+  // A search's replicates are known only as a bound: its time alone.
+  const said = kind === 'check' ? `Done: ${total.toLocaleString('en')} replicates in ${seconds.toFixed(1)} s.`
+    : `Done in ${seconds.toFixed(1)} s.`;
+  checking = { kind, said };
   checker.postMessage({ type: 'chart', input: current.input, targets: current.chartTargets, ...chartMarks() });
 }
 
@@ -750,12 +754,12 @@ function checkDone(out) {
 
 // The answers in simulation in; then the check at each, for its lights and
 // the chart's diamonds.
-function targetSearchDone(out) {
+function targetSearchDone(out, started) {
   const rows = readCheck(out);
   simulate('targetCheck', rows.map((row) => narrowedInput(current.design, row.N, row.simulated_P)), [], (checks) => {
     simulatedAnswer = { rows, checks: readCheck(checks) };
     showAnswer();
-  });
+  }, started);
 }
 
 const ESTIMANDS = ['adult_survival', 'young_survival', 'population_size'];
@@ -798,7 +802,8 @@ $('target-run').addEventListener('click', runTargetCheck);
 for (const kind of Object.keys(KINDS)) {
   $(KINDS[kind].cancel).addEventListener('click', () => {
     const progress = $(KINDS[kind].progress);
-    stopCheck(`after ${progress.value.toLocaleString('en')} of ${progress.max.toLocaleString('en')} replicates`);
+    const of = kind === 'check' ? 'of' : 'of at most';
+    stopCheck(`after ${progress.value.toLocaleString('en')} ${of} ${progress.max.toLocaleString('en')} replicates`);
   });
 }
 

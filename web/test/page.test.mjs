@@ -475,6 +475,8 @@ describe('the page', { skip: noChromium }, () => {
     await fill(page, '#f-seed', '5');
     await page.click('#target-run');
     await page.waitForSelector('body[data-target-check="done"]', { timeout: 60000 });
+    // the search's replicates are known only as a bound: its summary gives its time
+    assert.match(await page.evaluate(() => document.getElementById('target-state').textContent), /^Done in \d+\.\d s\.$/);
     const args = ['--target=N=0.03,PHI=0.02,YOUNG=0.1', '--simulate', '300', '--seed', '5'];
     const table = existsSync(native) ? execFileSync(native, [...args, '--threads', '1'], { input: lineOf({}), encoding: 'latin1' })
       : await coreOutput(args, lineOf({}));
