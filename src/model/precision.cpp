@@ -35,6 +35,7 @@ void assessPrecision(const Design& design, const BlockData& data, const Estimate
     const double VREL = (1 - ADFRAC[J + 1]) / (Z[J] + RRA[J]) +
                         (DA / (RA[J] + DA) * QA + TB + (1 - PHI[J] / ADFRAC[J + 1]) / EXPM[J + 1]);
     SVPHI = SVPHI + VREL;
+    prec.phi_var_rel[J] = VREL;
     const double V = PHI[J] * VREL * PHI[J];
     sephi[J] = std::sqrt(V);
 
@@ -52,6 +53,7 @@ void assessPrecision(const Design& design, const BlockData& data, const Estimate
     if (J < NPM2) {
       const double COVREL = -(QB * DB / EXPM[J + 1]);  // PHI(J) with PHI(J+1)
       SVPHI = COVREL + COVREL + SVPHI;
+      prec.phi_cov_rel[J] = COVREL;
     }
 
     double SQS = NSURV[J + 1] * NSURV[J + 1] / NSURV[1] + BSURV(J + 1, J);
@@ -65,6 +67,7 @@ void assessPrecision(const Design& design, const BlockData& data, const Estimate
     sen[J + 1] = VN;  // kept as the variance unless positive
     if (VN > 0) sen[J + 1] = std::sqrt(VN);
     SVN = SVN + VN;
+    prec.n_cov[J + 1][J + 1] = VN;
     CVN[J + 1] = sen[J + 1] / NHAT[J + 1];
   }
 
@@ -96,7 +99,10 @@ void assessPrecision(const Design& design, const BlockData& data, const Estimate
         COVN[K] = waiting_died * BSURV(K, waiting) + COVN[K];
       }
     }
-    for (std::int32_t K = J + 1; K <= NPM1; ++K) SVN = COVN[K] + COVN[K] + SVN;
+    for (std::int32_t K = J + 1; K <= NPM1; ++K) {
+      SVN = COVN[K] + COVN[K] + SVN;
+      prec.n_cov[J][K] = prec.n_cov[K][J] = COVN[K];
+    }
   }
 
   // Means; the geometric mean is the product itself.

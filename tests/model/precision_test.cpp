@@ -175,3 +175,36 @@ TEST(Precision, YoungPrecisionOnlyWhereYoungWereReleased) {
   EXPECT_EQ(prec.NFY, 3);
   EXPECT_EQ(prec.sefy[9], kEarlier);
 }
+
+// The covariances kept for tests of trends add up, in the order the sums
+// take them, to the sums of the whole study's variances; the population
+// sizes' matrix is symmetric, and each variance is that of its CV.
+TEST(Precision, CovariancesAddUpToTheStudysVariances) {
+  const TestDesign designs[] = {kExample, {6, 0, 0.7, 0.5, 0, 0, 1, 200}, {12, 2, 0.8, 0.4}};
+  for (const TestDesign& d : designs) {
+    SCOPED_TRACE(d.NPER);
+    const auto design = designOf(d);
+    const auto block = blockOf(d, 0.4f);
+    const Precision& prec = block->precision;
+    const Estimates& est = block->estimates;
+    double svphi = 0;
+    for (std::int32_t J = 1; J <= design->NPM2; ++J) {
+      svphi = svphi + prec.phi_var_rel[J];
+      if (J < design->NPM2) svphi = prec.phi_cov_rel[J] + prec.phi_cov_rel[J] + svphi;
+      EXPECT_DOUBLE_EQ(std::sqrt(est.PHI[J] * prec.phi_var_rel[J] * est.PHI[J]), prec.sephi[J]);
+    }
+    EXPECT_EQ(svphi, prec.SVPHI);
+    double svn = 0;
+    for (std::int32_t I = 2; I <= design->NPM1; ++I) svn = svn + prec.n_cov[I][I];
+    for (std::int32_t J = 2; J <= design->NPM2; ++J) {
+      for (std::int32_t K = J + 1; K <= design->NPM1; ++K) {
+        svn = prec.n_cov[J][K] + prec.n_cov[J][K] + svn;
+        EXPECT_EQ(prec.n_cov[J][K], prec.n_cov[K][J]);
+      }
+    }
+    EXPECT_EQ(svn, prec.SVN);
+    for (std::int32_t I = 2; I <= design->NPM1; ++I) {
+      EXPECT_DOUBLE_EQ(std::sqrt(prec.n_cov[I][I]), prec.sen[I]);
+    }
+  }
+}
