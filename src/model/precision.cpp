@@ -1,5 +1,6 @@
 #include "model/precision.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -99,10 +100,8 @@ void assessPrecision(const Design& design, const BlockData& data, const Estimate
         COVN[K] = waiting_died * BSURV(K, waiting) + COVN[K];
       }
     }
-    for (std::int32_t K = J + 1; K <= NPM1; ++K) {
-      SVN = COVN[K] + COVN[K] + SVN;
-      prec.n_cov[J][K] = prec.n_cov[K][J] = COVN[K];
-    }
+    for (std::int32_t K = J + 1; K <= NPM1; ++K) SVN = COVN[K] + COVN[K] + SVN;
+    std::copy(&COVN[J + 1], &COVN[NPM1 + 1], &prec.n_cov[J][J + 1]);
   }
 
   // Means; the geometric mean is the product itself.

@@ -16,12 +16,13 @@
 // survivals, relative to the product of the two (var(PHI(J)) / PHI(J)^2 in
 // phi_var_rel(J), J = 1..NPM2; cov(PHI(J), PHI(J+1)) / (PHI(J) PHI(J+1)) in
 // phi_cov_rel(J), J = 1..NPM2-1); of the population sizes, var(NHAT(I)) in
-// n_cov(I, I) and cov(NHAT(J), NHAT(K)) in n_cov(J, K) and n_cov(K, J),
-// J, K = 2..NPM1. Other entries are not assigned.
+// n_cov(I, I) and cov(NHAT(J), NHAT(K)) in n_cov(J, K), 2 <= J < K <= NPM1
+// (nCov reads either way). Other entries are not assigned.
 struct Precision {
   PeriodVector sephi{}, sen{}, CVPHI{}, CVN{}, sefy{}, cvfy{};
   PeriodVector phi_var_rel{}, phi_cov_rel{};
   PeriodArray n_cov{};
+  double nCov(std::int32_t J, std::int32_t K) const { return J <= K ? n_cov[J][K] : n_cov[K][J]; }
   double NFY = 0, SVPHI = 0, SVFY = 0, SVN = 0;
   double PHIBAR = 0, FYBAR = 0, NBAR = 0;
   double SEPHIM = 0, SEFYM = 0, SENM = 0;

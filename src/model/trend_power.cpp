@@ -123,11 +123,11 @@ TrendPower populationTrendPower(const Design& design, const Estimates& est, cons
   const auto m = static_cast<std::size_t>(std::max(design.NPM1 - 1, 0));
   std::vector<double> t(m), cov(m * m);
   for (std::size_t j = 0; j < m; ++j) {
-    const std::size_t J = j + 2;
+    const auto J = static_cast<std::int32_t>(j + 2);
     t[j] = static_cast<double>(J);
     for (std::size_t k = 0; k < m; ++k) {
-      const std::size_t K = k + 2;
-      cov[j * m + k] = prec.n_cov[J][K] / (est.NHAT[J] * est.NHAT[K]);
+      const auto K = static_cast<std::int32_t>(k + 2);
+      cov[j * m + k] = prec.nCov(J, K) / (est.NHAT[J] * est.NHAT[K]);
     }
     cov[j * m + j] = cov[j * m + j] + process_sd * process_sd;
   }

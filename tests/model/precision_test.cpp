@@ -199,7 +199,6 @@ TEST(Precision, CovariancesAddUpToTheStudysVariances) {
     for (std::int32_t J = 2; J <= design->NPM2; ++J) {
       for (std::int32_t K = J + 1; K <= design->NPM1; ++K) {
         svn = prec.n_cov[J][K] + prec.n_cov[J][K] + svn;
-        EXPECT_EQ(prec.n_cov[J][K], prec.n_cov[K][J]);
       }
     }
     EXPECT_EQ(svn, prec.SVN);
