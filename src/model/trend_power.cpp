@@ -133,3 +133,10 @@ TrendPower populationTrendPower(const Design& design, const Estimates& est, cons
   }
   return powerOf(t, cov, std::log1p(change), test, "population sizes");
 }
+
+TrendPower trendPower(const Design& design, const Estimates& est, const Precision& prec,
+                      Trend trend, const TrendEffect& effect, const TrendTest& test) {
+  return trend == Trend::Survival
+             ? survivalTrendPower(design, est, prec, effect.change, effect.process_sd, test)
+             : populationTrendPower(design, est, prec, effect.change, effect.process_sd, test);
+}

@@ -4,9 +4,12 @@
 // quantity between years that is not trend.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "model/design.h"
 #include "model/estimates.h"
@@ -52,3 +55,50 @@ TrendPower survivalTrendPower(const Design& design, const Estimates& est, const 
 // standard deviation of ln N around its trend) added on the diagonal.
 TrendPower populationTrendPower(const Design& design, const Estimates& est, const Precision& prec,
                                 double change, double process_sd, const TrendTest& test);
+
+// The trends a study can be asked to detect, and how they are called in a
+// --power list, in the tables and on the chart.
+enum class Trend : std::size_t { Survival, Population };
+
+inline constexpr std::array<Trend, 2> kTrends = {Trend::Survival, Trend::Population};
+
+template <class T>
+using PerTrend = std::array<T, kTrends.size()>;
+
+inline constexpr std::size_t indexOf(Trend trend) { return static_cast<std::size_t>(trend); }
+
+struct TrendNames {
+  std::string_view key;    // survival
+  std::string_view table;  // power_survival_trend
+  std::string_view title;  // Survival trend
+};
+
+inline constexpr PerTrend<TrendNames> kTrendNames = {{
+    {"survival", "power_survival_trend", "Power: survival trend"},
+    {"population", "power_population_trend", "Power: population trend"},
+}};
+
+inline const TrendNames& namesOf(Trend trend) { return kTrendNames[indexOf(trend)]; }
+
+// A trend asked about: its change (survival: the last interval's survival
+// over the first's, less 1; population: the factor per period, less 1) and
+// the standard deviation of the variation around it that is not trend
+// (survival: of interval survival; population: of ln N).
+struct TrendEffect {
+  bool asked = false;
+  double change = 0;
+  double process_sd = 0;
+};
+
+// The trends asked about and the test that is to detect them.
+struct PowerQuestion {
+  PerTrend<TrendEffect> effects{};
+  TrendTest test;
+
+  bool asked() const { return effects[0].asked || effects[1].asked; }
+};
+
+// The power of the block's estimates to detect `effect` of `trend`:
+// survivalTrendPower or populationTrendPower.
+TrendPower trendPower(const Design& design, const Estimates& est, const Precision& prec,
+                      Trend trend, const TrendEffect& effect, const TrendTest& test);
