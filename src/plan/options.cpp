@@ -1,6 +1,8 @@
 #include "plan/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,19 +10,31 @@
 #include <utility>
 #include <variant>
 
+#include "plan/list_number.h"
+
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: belrovin-plan [--csv | --target N=0.10,PHI=0.05[,YOUNG=0.10]] [--svg CHART]\n"
-    "                     [--simulate REPS [--seed S] [--threads T]] [FILE]\n"
+    "usage: belrovin-plan [--csv | --target N=0.10,PHI=0.05[,YOUNG=0.10][,power=0.8]]\n"
+    "                     [--power survival=-0.10,population=-0.03 [--process-sd S]\n"
+    "                      [--process-sd-population S] [--alpha A] [--one-sided]]\n"
+    "                     [--svg CHART] [--simulate REPS [--seed S] [--threads T]] [FILE]\n"
     "       belrovin-plan --help | --version\n";
 
 constexpr int id(PlanOption option) { return static_cast<int>(option); }
 
 constexpr OptionSpec kOptions[] = {
-    {"csv", false, id(PlanOption::Csv)},  {"target", true, id(PlanOption::Target)},
-    {"svg", true, id(PlanOption::Svg)},   {"simulate", true, id(PlanOption::Simulate)},
-    {"seed", true, id(PlanOption::Seed)}, {"threads", true, id(PlanOption::Threads)}};
+    {"csv", false, id(PlanOption::Csv)},
+    {"target", true, id(PlanOption::Target)},
+    {"svg", true, id(PlanOption::Svg)},
+    {"simulate", true, id(PlanOption::Simulate)},
+    {"seed", true, id(PlanOption::Seed)},
+    {"threads", true, id(PlanOption::Threads)},
+    {"power", true, id(PlanOption::Power)},
+    {"process-sd", true, id(PlanOption::ProcessSd)},
+    {"process-sd-population", true, id(PlanOption::ProcessSdPopulation)},
+    {"alpha", true, id(PlanOption::Alpha)},
+    {"one-sided", false, id(PlanOption::OneSided)}};
 
 Stop optionError(std::string problem, PlanOption option) {
   return usageError(std::move(problem), optionItem(id(option)));
@@ -54,6 +68,56 @@ std::optional<Stop> takeWholeNumber(const GivenOption& option, std::string_view 
                         "a whole number from " + std::to_string(least) + " to " +
                         std::to_string(most) + ", not '" + option.value + "'",
                     optionItem(option.id));
+}
+
+// The number of the option's value, into `value` where `fits` it; else the
+// problem, "--NAME takes WHAT, not 'TEXT'".
+template <class Fits>
+std::optional<Stop> takeNumber(const GivenOption& option, std::string_view what, Fits fits,
+                               double& value) {
+  const std::optional<double> number = listNumber(option.value).value;
+  if (number && std::isfinite(*number) && fits(*number)) {
+    value = *number;
+    return std::nullopt;
+  }
+  return usageError("--" + std::string(option.name) + " takes " + std::string(what) + ", not '" +
+                        option.value + "'",
+                    optionItem(option.id));
+}
+
+// "survival=-0.10,population=-0.03": the trends asked about, each once, with
+// its change, a number above -1, into `effects`; else the problem.
+std::optional<Stop> takeEffects(const GivenOption& option, PerTrend<TrendEffect>& effects) {
+  std::string_view text = option.value;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    const std::size_t equals = item.find('=');
+    const std::string_view key = item.substr(0, equals);
+    const auto trend = std::find_if(kTrends.begin(), kTrends.end(),
+                                    [&](Trend t) { return namesOf(t).key == key; });
+    if (trend == kTrends.end() || equals == std::string_view::npos) {
+      return usageError("bad effect '" + std::string(item) +
+                            "': write survival= or population= and a change, as survival=-0.1",
+                        optionItem(option.id));
+    }
+    TrendEffect& effect = effects[indexOf(*trend)];
+    if (effect.asked) {
+      return usageError("effect " + std::string(key) + " given twice: give it once",
+                        optionItem(option.id));
+    }
+    const std::optional<double> change = listNumber(item.substr(equals + 1)).value;
+    if (!change || !std::isfinite(*change) || !(*change > -1)) {
+      return usageError("bad effect " + std::string(item) +
+                            ": the change must be a number above -1, as " + std::string(key) +
+                            "=-0.1 for a fall of 10 %",
+                        optionItem(option.id));
+    }
+    effect.asked = true;
+    effect.change = *change;
+    if (comma == std::string_view::npos) return std::nullopt;
+    text.remove_prefix(comma + 1);
+  }
 }
 
 std::string planHelp() {
@@ -90,6 +154,25 @@ std::string planHelp() {
          "                 each named estimate and its Monte Carlo standard error, target_met\n"
          "                 (yes; unsure where a CV's interval straddles its target; no), and\n"
          "                 the verdict and why of the check's whole-study rows there.\n"
+         "                 power=W (with --power) asks for the smallest P at which each trend\n"
+         "                 asked about is detected with power W or more; the powers at the\n"
+         "                 answer follow the CVs.\n"
+         "  --power LIST   the power to detect trends: survival=R, adult survival changing\n"
+         "                 linearly so that the last estimated interval's survival is (1 + R)\n"
+         "                 times the first's; population=R, the population changing by the\n"
+         "                 factor (1 + R) each period. The test: the generalised least squares\n"
+         "                 slope of the estimates (PHI(J), or ln NHAT(I)) on time, with their\n"
+         "                 covariances in the design plus the variation that is not trend on\n"
+         "                 the diagonal, by a Wald test. The tidy table gains for each block a\n"
+         "                 row power_survival_trend or power_population_trend, period trend, the\n"
+         "                 power as value (NA where the estimates cannot show a trend, with a\n"
+         "                 note saying why).\n"
+         "  --process-sd S the standard deviation of interval survival around its trend (year-\n"
+         "                 to-year variation that is not trend; default 0), with survival=R\n"
+         "  --process-sd-population S\n"
+         "                 that of ln N around its trend (default 0), with population=R\n"
+         "  --alpha A      the level of the test (default 0.05)\n"
+         "  --one-sided    the test against a decline only (default: two-sided)\n"
          "  --svg CHART    a chart of the CVs of the whole study against P, one line per N,\n"
          "                 written to the file CHART (replaced only once the chart is whole;\n"
          "                 where CHART is a symbolic link, the file it names);\n"
@@ -163,7 +246,8 @@ std::variant<PlanRequest, Stop> planRequest(const CommandLine& line) {
   for (const GivenOption& option : line.options) {
     const auto which = static_cast<PlanOption>(option.id);
     const GivenOption*& first = given[option.id];
-    if (first && which != PlanOption::Csv && which != PlanOption::Target) {
+    if (first && which != PlanOption::Csv && which != PlanOption::Target &&
+        which != PlanOption::OneSided) {
       return optionError(which == PlanOption::Svg
                              ? "--svg given twice (" + first->value + ", " + option.value +
                                    "): give one chart file"
@@ -198,6 +282,26 @@ std::variant<PlanRequest, Stop> planRequest(const CommandLine& line) {
       case PlanOption::Threads:
         problem = takeWholeNumber(option, "", 1, kMostThreads, request.simulate.threads);
         break;
+      case PlanOption::Power:
+        problem = takeEffects(option, request.power.effects);
+        break;
+      case PlanOption::ProcessSd:
+      case PlanOption::ProcessSdPopulation:
+        problem = takeNumber(
+            option, "a standard deviation, a number from 0", [](double x) { return x >= 0; },
+            request.power
+                .effects[indexOf(which == PlanOption::ProcessSd ? Trend::Survival
+                                                                : Trend::Population)]
+                .process_sd);
+        break;
+      case PlanOption::Alpha:
+        problem = takeNumber(
+            option, "the level of the test, a number above 0 and below 1",
+            [](double x) { return x > 0 && x < 1; }, request.power.test.alpha);
+        break;
+      case PlanOption::OneSided:
+        request.power.test.one_sided = true;
+        break;
     }
     if (problem) return *problem;
   }
@@ -214,6 +318,30 @@ std::variant<PlanRequest, Stop> planRequest(const CommandLine& line) {
   if (has(PlanOption::Simulate) && has(PlanOption::Csv)) {
     return optionError("--csv and --simulate write different tables: give one of them",
                        PlanOption::Csv);
+  }
+  const PerTrend<TrendEffect>& effects = request.power.effects;
+  for (const auto& [option, trend] :
+       {std::pair{PlanOption::ProcessSd, Trend::Survival},
+        std::pair{PlanOption::ProcessSdPopulation, Trend::Population}}) {
+    if (has(option) && !effects[indexOf(trend)].asked) {
+      return optionError("--" + std::string(kOptions[id(option)].name) + " goes with --power " +
+                             std::string(namesOf(trend).key) + "=R",
+                         option);
+    }
+  }
+  if (!request.power.asked() && (has(PlanOption::Alpha) || has(PlanOption::OneSided))) {
+    return optionError("--alpha and --one-sided go with --power LIST",
+                       has(PlanOption::Alpha) ? PlanOption::Alpha : PlanOption::OneSided);
+  }
+  if (request.targets && request.targets->power && !request.power.asked()) {
+    return usageError("a power target goes with --power LIST, the trends whose power is wanted",
+                      {StopItem::Kind::Target, kPowerTargetItem});
+  }
+  if (request.targets && request.targets->power && has(PlanOption::Simulate)) {
+    return usageError(
+        "a power target is found from the analytic power; its answer is not searched in "
+        "simulation: give --simulate without it",
+        {StopItem::Kind::Target, kPowerTargetItem});
   }
   if (request.targets) {
     request.table = PlanRequest::Table::Targets;

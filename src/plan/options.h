@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "input/command_line.h"
+#include "model/trend_power.h"
 #include "plan/simulated_target.h"
 #include "plan/targets.h"
 
@@ -26,11 +27,25 @@ struct PlanRequest {
   std::string chart_file;          // --svg; empty: no chart
   // --simulate, --seed and --threads; no replicates without --simulate.
   SimulateOptions simulate;
+  // --power, --process-sd, --process-sd-population, --alpha, --one-sided.
+  PowerQuestion power;
   std::string design_file;  // FILE; empty or "-": standard input
 };
 
 // The ids of belrovin-plan's options, as a usage error's item names them.
-enum class PlanOption : int { Csv, Target, Svg, Simulate, Seed, Threads };
+enum class PlanOption : int {
+  Csv,
+  Target,
+  Svg,
+  Simulate,
+  Seed,
+  Threads,
+  Power,
+  ProcessSd,
+  ProcessSdPopulation,
+  Alpha,
+  OneSided,
+};
 
 // belrovin-plan's options, usage and help.
 CommandProgram planProgram();
@@ -38,5 +53,7 @@ CommandProgram planProgram();
 // The request of a command line, or the usage error that keeps it from
 // being one: each option that takes a value is given once, except
 // --target, whose lists are merged; --csv goes with neither --target nor
-// --simulate; --seed and --threads go with --simulate.
+// --simulate; --seed and --threads go with --simulate; --process-sd goes
+// with a survival trend, --process-sd-population with a population trend,
+// --alpha and --one-sided with --power, a power target with --power.
 std::variant<PlanRequest, Stop> planRequest(const CommandLine& line);

@@ -1,6 +1,7 @@
 #include "plan/plan.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -140,10 +141,12 @@ class Sink {
   virtual void blockChecked(float /*N*/, float /*P*/, std::span<const CheckRow>) {}
 };
 
-// The tidy table: its header as the grid begins, then each block's rows.
+// The tidy table: its header as the grid begins, then each block's rows,
+// with the power of each trend asked about.
 class TidyTable final : public Sink {
  public:
-  TidyTable(const Design& design, std::ostream& out) : design_(design), out_(out) {}
+  TidyTable(const Design& design, const PowerQuestion& question, std::ostream& out)
+      : design_(design), question_(question), out_(out) {}
   void gridPage(float) override {
     if (begun_) return;
     begun_ = true;
@@ -151,32 +154,66 @@ class TidyTable final : public Sink {
     writeOut(out_, text_);
   }
   void gridBlock(float N, float P, const Block& block) override {
-    appendTidyRows(text_, design_, block, N, P);
+    std::array<TrendRow, kTrends.size()> trends;
+    std::size_t asked = 0;
+    for (Trend trend : kTrends) {
+      if (!question_.effects[indexOf(trend)].asked) continue;
+      const TrendPower power = blockPower(design_, block, trend, question_);
+      trends[asked++] = {trend, power.power};
+      if (!power.problem.empty()) missing_[indexOf(trend)].add(N, P, power.problem);
+    }
+    appendTidyRows(text_, design_, block, N, P, std::span(trends).first(asked));
     writeOut(out_, text_);
+  }
+  // A note for each trend whose power some blocks lack: the first such
+  // block, why, and how many more.
+  void notes(std::ostream& err) const {
+    for (Trend trend : kTrends) missing_[indexOf(trend)].note(err, namesOf(trend).table);
   }
 
  private:
+  struct Missing {
+    std::string first;
+    std::size_t count = 0;
+    void add(float N, float P, const std::string& problem) {
+      if (count++ == 0) {
+        first =
+            "N = " + std::string(csvText(N)) + ", P = " + std::string(csvText(P)) + ": " + problem;
+      }
+    }
+    void note(std::ostream& err, std::string_view name) const {
+      if (count == 0) return;
+      err << "belrovin-plan: note: " << name << " is NA at " << first;
+      if (count > 1) err << " (and at " << count - 1 << " more blocks)";
+      err << '\n';
+    }
+  };
+
   const Design& design_;
+  const PowerQuestion& question_;
   std::ostream& out_;
   OutputBuffer text_;
   bool begun_ = false;
+  PerTrend<Missing> missing_;
 };
 
 // The target table: its header with the first row, a row for each N.
 class TargetTable final : public Sink {
  public:
-  TargetTable(const Targets& targets, bool simulated, std::ostream& out)
-      : targets_(targets), out_(out) {
-    appendTargetHeader(text_, targets_, simulated);
+  TargetTable(const Targets& targets, const PowerQuestion& question, bool simulated,
+              std::ostream& out)
+      : targets_(targets), question_(question), out_(out) {
+    appendTargetHeader(text_, targets_, question_, simulated);
   }
   void targetsFound(float N, const TargetResult& result,
                     const SimulatedTarget* simulated) override {
-    appendTargetRow(text_, targets_, N, result, simulated);
+    appendTargetRow(text_, targets_, question_, N, result, simulated);
     writeOut(out_, text_);
   }
 
  private:
   const Targets& targets_;
+  const PowerQuestion& question_;
   std::ostream& out_;
   OutputBuffer text_;
 };
@@ -356,8 +393,9 @@ void refuseUnsimulable(const Design& design, float N, float P) {
 // scan's and, with `simulate` (replicates above 0), the search's in
 // simulation, which shows its progress on `err`. Every N is checked before
 // the first is simulated.
-void targetPass(const Pass& pass, const Targets& targets, const SimulateOptions& simulate,
-                bool progress_shown, std::ostream& err, std::string_view cancelled) {
+void targetPass(const Pass& pass, const Targets& targets, const PowerQuestion& question,
+                const SimulateOptions& simulate, bool progress_shown, std::ostream& err,
+                std::string_view cancelled) {
   const bool simulated = simulate.replicates > 0;
   if (simulated) {
     for (const float N : pass.pages) refuseUnsimulable(pass.design, N, scanProbability(kScanSteps));
@@ -372,7 +410,7 @@ void targetPass(const Pass& pass, const Targets& targets, const SimulateOptions&
     const float N = pass.pages[n];
     if (!pass.out) return;  // reported by the caller
     const std::optional<TargetResult> result =
-        scanForTargets(pass.design, N, targets, *block, pass.watch);
+        scanForTargets(pass.design, N, targets, question, *block, pass.watch);
     if (!result) throw Stop{kExitCancelled, std::string(cancelled)};
     std::optional<SimulatedTarget> answer;
     if (simulated) {
@@ -445,6 +483,14 @@ std::unique_ptr<const Design> designOf(const PlanRequest& request,
             std::string(csvText(design->par.PRPNY)),
         {StopItem::Kind::Target, static_cast<std::int32_t>(indexOf(Estimand::YoungSurvival))}};
   }
+  const TrendEffect& survival = request.power.effects[indexOf(Trend::Survival)];
+  if (survival.asked && !(design->par.FI * (1 + survival.change) <= 1)) {
+    throw Stop{kExitBadInput,
+               "--power survival=" + std::string(csvText(survival.change)) +
+                   ": the last interval's survival would be FI * (1 + R) = " +
+                   std::string(csvText(design->par.FI * (1 + survival.change))) + ", above 1",
+               optionItem(static_cast<int>(PlanOption::Power))};
+  }
   if (request.simulate.replicates > 0 && design->nper1() > 0) {
     throw Stop{kExitBadInput,
                "--simulate: previously collected data cannot be simulated; give the parameter "
@@ -486,11 +532,11 @@ void plan(const PlanRequest& request, const PlanEnvironment& environment, std::i
     case Table::None:
       break;
     case Table::Tidy:
-      sinks.push_back(&tidy.emplace(*design, out));
+      sinks.push_back(&tidy.emplace(*design, request.power, out));
       break;
     case Table::Targets:
-      sinks.push_back(
-          &target_table.emplace(*request.targets, request.simulate.replicates > 0, out));
+      sinks.push_back(&target_table.emplace(*request.targets, request.power,
+                                            request.simulate.replicates > 0, out));
       break;
     case Table::Check:
       sinks.push_back(&check_table.emplace(*design, out));
@@ -507,7 +553,7 @@ void plan(const PlanRequest& request, const PlanEnvironment& environment, std::i
   // failing the model check stops the run before anything is simulated.
   const bool simulated_targets = request.targets && request.simulate.replicates > 0;
   const auto targets = [&] {
-    targetPass(pass, *request.targets, request.simulate, environment.progress, err,
+    targetPass(pass, *request.targets, request.power, request.simulate, environment.progress, err,
                "cancelled; the rows of the population sizes done are written");
   };
   if (request.targets && !simulated_targets) targets();
@@ -518,6 +564,7 @@ void plan(const PlanRequest& request, const PlanEnvironment& environment, std::i
   }
   if (simulated_targets) targets();
   if (request.table == Table::Check) checkPass(pass, request.simulate, environment.progress, err);
+  if (tidy) tidy->notes(err);
   if (chart && out) writeWhole(request.chart_file, renderChart(chart->data), "the chart");
 }
 

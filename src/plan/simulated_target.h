@@ -76,7 +76,8 @@ struct SimulatedTarget {
 // resolved, above 0). A step whose block fails the marked-versus-released
 // check does not meet the targets. `progress` is told the replicates done
 // of the search (those of the blocks tried, of at most kMostSearchSteps
-// blocks) and asked whether to stop; nullopt where it says so. `studyProblem(design, N, P)` must be empty at every step (it does not
+// blocks) and asked whether to stop; nullopt where it says so.
+// `studyProblem(design, N, P)` must be empty at every step (it does not
 // depend on P within the scan).
 std::optional<SimulatedTarget> searchSimulatedTarget(const Design& design, float N,
                                                      const Targets& targets,

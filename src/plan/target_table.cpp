@@ -30,9 +30,15 @@ void appendAnswer(OutputBuffer& out, float N, float P, bool reached) {
 
 }  // namespace
 
-void appendTargetHeader(OutputBuffer& out, const Targets& targets, bool simulated) {
+void appendTargetHeader(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
+                        bool simulated) {
   out.append("N,P,adults_caught,reached");
   appendNamed(out, targets, "", "");
+  for (Trend trend : kTrends) {
+    if (!question.effects[indexOf(trend)].asked) continue;
+    out.push_back(',');
+    out.append(namesOf(trend).table);
+  }
   if (simulated) {
     out.append(",simulated_P,simulated_adults_caught,simulated_reached");
     for (Estimand e : kEstimands) {
@@ -53,14 +59,19 @@ void appendTargetHeader(OutputBuffer& out, const Targets& targets, bool simulate
   out.push_back('\n');
 }
 
-void appendTargetRow(OutputBuffer& out, const Targets& targets, float N, const TargetResult& r,
-                     const SimulatedTarget* simulated) {
+void appendTargetRow(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
+                     float N, const TargetResult& r, const SimulatedTarget* simulated) {
   out.append(csvText(N));
   appendAnswer(out, N, r.P, r.reached);
   for (Estimand e : kEstimands) {
     if (!targets.named[indexOf(e)]) continue;
     out.push_back(',');
     out.append(csvText(r.cv[indexOf(e)]));
+  }
+  for (Trend trend : kTrends) {
+    if (!question.effects[indexOf(trend)].asked) continue;
+    out.push_back(',');
+    out.append(csvText(r.power[indexOf(trend)]));
   }
   if (simulated) {
     appendAnswer(out, N, simulated->P, simulated->reached);

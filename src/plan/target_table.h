@@ -7,11 +7,13 @@
 #include "plan/simulated_target.h"
 #include "plan/targets.h"
 
-// N,P,adults_caught,reached and a column for each named estimate (in the
-// order of Estimand); with `simulated`, then simulated_P,
+// N,P,adults_caught,reached, a column for each named estimate (in the
+// order of Estimand) and the power of each trend asked about
+// (power_survival_trend, power_population_trend); with `simulated`, then simulated_P,
 // simulated_adults_caught, simulated_reached, simulated_NAME and
 // simulated_NAME_se for each named estimate, target_met, verdict and why.
-void appendTargetHeader(OutputBuffer& out, const Targets& targets, bool simulated);
+void appendTargetHeader(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
+                        bool simulated);
 
 // The row of N: adults_caught is P * N, the adults expected to be caught in
 // a capture period, to single precision as N and P; reached is TRUE or
@@ -19,5 +21,5 @@ void appendTargetHeader(OutputBuffer& out, const Targets& targets, bool simulate
 // simulation, its CVs and their Monte Carlo standard errors from the
 // check's whole-study rows (NA where the check has none), target_met as
 // simulatedTargetMet, verdict and why as simulatedVerdict and simulatedWhy.
-void appendTargetRow(OutputBuffer& out, const Targets& targets, float N, const TargetResult& r,
-                     const SimulatedTarget* simulated);
+void appendTargetRow(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
+                     float N, const TargetResult& r, const SimulatedTarget* simulated);

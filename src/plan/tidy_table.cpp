@@ -57,22 +57,27 @@ CsvText periodText(const Design& design, const TableRow& row) {
 
 void appendTidyHeader(OutputBuffer& out) { out.append("N,P,estimate,period,value,min_MJ\n"); }
 
-void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block, float N, float P) {
+void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block, float N, float P,
+                    std::span<const TrendRow> trends) {
   const BlockTable table(design, block);
   const CsvText N_text = csvText(N), P_text = csvText(P);
   const CsvText min_MJ_text = csvText(table.minMarkedSeen());
-  for (const TableRow& row : table.rows()) {
+  const auto append = [&](std::string_view estimate, std::string_view period, double value) {
     out.append(N_text);
     out.push_back(',');
     out.append(P_text);
     out.push_back(',');
-    out.append(estimateText(row));
+    out.append(estimate);
     out.push_back(',');
-    out.append(periodText(design, row));
+    out.append(period);
     out.push_back(',');
-    out.append(csvText(row.value));
+    out.append(csvText(value));
     out.push_back(',');
     out.append(min_MJ_text);
     out.push_back('\n');
+  };
+  for (const TableRow& row : table.rows()) {
+    append(estimateText(row), periodText(design, row), row.value);
   }
+  for (const TrendRow& row : trends) append(namesOf(row.trend).table, "trend", row.power);
 }

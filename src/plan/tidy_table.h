@@ -12,6 +12,7 @@
 #include "format/output_buffer.h"
 #include "model/block.h"
 #include "model/estimate_names.h"
+#include "model/trend_power.h"
 #include "plan/csv.h"
 
 struct TableRow {
@@ -50,9 +51,19 @@ class BlockTable {
   double min_MJ_;
 };
 
+// The power of the block's estimates to detect a trend (NaN where there is
+// none).
+struct TrendRow {
+  Trend trend;
+  double power;
+};
+
 // N,P,estimate,period,value,min_MJ
 void appendTidyHeader(OutputBuffer& out);
 
-// The rows of a block for the grid values N and P, as CSV. The period of a
-// mean is "mean", and "product" for adult survival with MEAN = 1.
-void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block, float N, float P);
+// The rows of a block for the grid values N and P, as CSV, then a row for
+// each of `trends` (estimate power_survival_trend or power_population_trend,
+// period "trend", value the power). The period of a mean is "mean", and
+// "product" for adult survival with MEAN = 1.
+void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block, float N, float P,
+                    std::span<const TrendRow> trends = {});

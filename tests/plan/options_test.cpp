@@ -73,6 +73,35 @@ TEST(PlanOptions, BadCommandLinesGiveTheUsageAndStatus2) {
       {{"--seed", "7"}, "--seed and --threads go with --simulate REPS"},
       {{"--threads", "2", "--help"}, "--seed and --threads go with --simulate REPS"},
       {{"--csv", "--simulate", "10"}, "--csv and --simulate write different tables"},
+      {{"--power", "decline=-0.1"},
+       "bad effect 'decline=-0.1': write survival= or population= and a change, as "
+       "survival=-0.1"},
+      {{"--power", "survival"}, "bad effect 'survival'"},
+      {{"--power", "survival=-1"},
+       "bad effect survival=-1: the change must be a number above -1, as survival=-0.1 for a "
+       "fall of 10 %"},
+      {{"--power", "population=x"}, "bad effect population=x"},
+      {{"--power", "survival=-0.1,survival=-0.2"}, "effect survival given twice: give it once"},
+      {{"--power", "survival=-0.1", "--power", "population=-0.1"}, "--power given twice"},
+      {{"--process-sd", "0.1"}, "--process-sd goes with --power survival=R"},
+      {{"--power", "survival=-0.1", "--process-sd-population", "0.1"},
+       "--process-sd-population goes with --power population=R"},
+      {{"--power", "survival=-0.1", "--process-sd", "-0.1"},
+       "--process-sd takes a standard deviation, a number from 0, not '-0.1'"},
+      {{"--power", "survival=-0.1", "--process-sd", "inf"}, "not 'inf'"},
+      {{"--alpha", "0.1"}, "--alpha and --one-sided go with --power LIST"},
+      {{"--one-sided"}, "--alpha and --one-sided go with --power LIST"},
+      {{"--power", "population=0.1", "--alpha", "1"},
+       "--alpha takes the level of the test, a number above 0 and below 1, not '1'"},
+      {{"--target", "power=0.8"}, "a power target goes with --power LIST"},
+      {{"--power", "survival=-0.1", "--target", "power=1"},
+       "bad target power=1: the power wanted must be a number above 0 and below 1, as power=0.8"},
+      {{"--power", "survival=-0.1", "--target", "power=0.8,power=0.9"}, "target power given twice"},
+      {{"--power", "survival=-0.1", "--target", "N=0.1,power=0.8", "--simulate", "10"},
+       "a power target is found from the analytic power"},
+      {{"--target", "Q=1"},
+       "bad target 'Q=1': write N=, PHI= or YOUNG= and a CV, or power= and a "
+       "power"},
   };
   for (const Case& c : cases) {
     const Outcome r = runPlanWith(c.arguments, kDesign);

@@ -166,7 +166,9 @@ TEST(PlanTargets, ReturnsTheFirstProbabilityOfTheScanThatMeetsEveryTarget) {
         block = std::make_unique<Block>();
         return runBlock(*design, static_cast<double>(N), scanProbability(k), *block);
       };
-      auto meets = [&](int k) { return run(k) && meetsTargets(block->precision, targets); };
+      auto meets = [&](int k) {
+        return run(k) && meetsTargets(*design, *block, targets, PowerQuestion{});
+      };
       ASSERT_TRUE(cells[3] == "TRUE" || cells[3] == "FALSE") << lines[row];
       const bool reached = cells[3] == "TRUE";
       const auto P = static_cast<float>(number(cells[1]));
@@ -246,11 +248,11 @@ TEST(PlanTargets, ScanAsksBeforeEachProbabilityWhetherToStop) {
   const auto block = std::make_unique<Block>();
   StopAt never(0);
   const std::optional<TargetResult> whole =
-      scanForTargets(*design, 250, unreachable, *block, never);
+      scanForTargets(*design, 250, unreachable, PowerQuestion{}, *block, never);
   ASSERT_TRUE(whole);
   EXPECT_FALSE(whole->reached);
   EXPECT_EQ(never.asked, kScanSteps);
   StopAt tenth(10);
-  EXPECT_FALSE(scanForTargets(*design, 250, unreachable, *block, tenth));
+  EXPECT_FALSE(scanForTargets(*design, 250, unreachable, PowerQuestion{}, *block, tenth));
   EXPECT_EQ(tenth.asked, 10);
 }

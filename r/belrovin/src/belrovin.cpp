@@ -609,7 +609,7 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP reps, SEXP s
   Watch watch(progress);
   const std::int64_t per_N = kMostSearchSteps * options.replicates;
   for (const float n : d.n) {
-    const std::optional<TargetResult> scanned = scanForTargets(*d.design, n, targets, *block, poll);
+    const std::optional<TargetResult> scanned = scanForTargets(*d.design, n, targets, PowerQuestion{}, *block, poll);
     if (!scanned) throw Rcpp::internal::InterruptedException();
     const TargetResult& result = *scanned;
     N.push_back(naIfNotFinite(n));
