@@ -20,9 +20,17 @@
 double normalCdf(double x);
 double normalQuantile(double p);
 
-// The standard error of the slope that generalised least squares fits to
-// values at times `t` (n of them, n >= 2) with the covariance matrix `cov`
-// (n x n, by rows); none where `cov` is not positive definite.
+// The slope that generalised least squares fits to values `y` at times `t`
+// (n of each, 2 <= n <= kMaxPeriods) with the covariance matrix `cov` (n x
+// n, by rows), and its standard error; none where `cov` is not positive
+// definite or the sizes do not fit.
+struct GlsSlope {
+  double slope, error;
+};
+std::optional<GlsSlope> glsSlope(std::span<const double> t, std::span<const double> y,
+                                 std::span<const double> cov);
+
+// The standard error alone, which the values do not change.
 std::optional<double> glsSlopeError(std::span<const double> t, std::span<const double> cov);
 
 // The test: at level `alpha`, two-sided, or one-sided against a decline.
@@ -34,6 +42,11 @@ struct TrendTest {
 // The chance that the test rejects no trend when the slope is `slope` and
 // its estimate's standard error `error`.
 double waldPower(double slope, double error, const TrendTest& test);
+
+// Whether the test rejects no trend for an estimated slope and its standard
+// error: |slope| / error beyond the 1 - alpha / 2 point of the normal
+// distribution, or one-sided slope / error below its alpha point.
+bool waldRejects(double slope, double error, const TrendTest& test);
 
 // A power, or NaN and why there is none.
 struct TrendPower {
@@ -102,3 +115,13 @@ struct PowerQuestion {
 // survivalTrendPower or populationTrendPower.
 TrendPower trendPower(const Design& design, const Estimates& est, const Precision& prec,
                       Trend trend, const TrendEffect& effect, const TrendTest& test);
+
+// Whether the test rejects no trend on a study's own estimates: the slope
+// that generalised least squares fits to its PHI(J) (survival) or ln
+// NHAT(I) (population), with its covariances and `process_sd` as the power
+// takes them. None where they do not allow the test: an estimate or
+// covariance not finite, a population size not above 0, the covariance
+// matrix not positive definite.
+std::optional<bool> trendTestRejects(const Design& design, const Estimates& est,
+                                     const Precision& prec, Trend trend, double process_sd,
+                                     const TrendTest& test);
