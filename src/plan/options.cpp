@@ -229,8 +229,9 @@ std::string planHelp() {
          "there; the --target scan counts such a P as not reaching the targets instead);\n"
          "2 bad command line, input that cannot be read, a value outside its meaning (a\n"
          "rate or probability outside 0..1, an N that is not a positive number of animals,\n"
-         "a negative PRPNY), or a design that cannot be simulated (previously collected\n"
-         "data); 3 output that cannot be written; 130 ended by Ctrl-C, with the rows done.\n"
+         "a negative PRPNY, a survival trend taking the last interval's survival above 1),\n"
+         "or a design that cannot be simulated (previously collected data); 3 output that\n"
+         "cannot be written; 130 ended by Ctrl-C, with the rows done.\n"
          "A P above 1 that only the grid's step beyond P2 makes is left out, with a note.\n";
 }
 
