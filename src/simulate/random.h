@@ -15,8 +15,16 @@ class Random {
   // size is N, for the seed `seed`.
   Random(std::uint64_t seed, float N, std::uint64_t replicate);
 
+  // The numbers of replicate `replicate` of stream `stream`: for any stream,
+  // apart from those above, and each stream apart from the others.
+  Random(std::uint64_t seed, float N, std::uint64_t replicate, std::uint64_t stream);
+
   // A uniform double in [0, 1), in steps of 2^-53.
   double uniform() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
+
+  // A uniform double in (0, 1): 2^-53 to 1 - 2^-53 in steps of 2^-52, for
+  // what takes a logarithm or a quantile of it.
+  double openUniform() { return (static_cast<double>(engine_() >> 12) + 0.5) * 0x1.0p-52; }
 
  private:
   pcg64 engine_;
