@@ -8,47 +8,11 @@
 #include <vector>
 
 #include "../model/block_fixture.h"
+#include "data_sums.h"
 #include "model/block.h"
 #include "model/expected_arrays.h"
 
 namespace {
-
-// Running sums of every cell of a replicate's data.
-struct DataSums {
-  BlockData sum, sum_of_squares;
-
-  void add(const BlockData& x, std::int32_t NPER) {
-    for (std::int32_t i = 1; i <= NPER; ++i) {
-      for (std::int32_t j = i + 1; j <= NPER; ++j) {
-        addTo(sum.MA[i][j], sum_of_squares.MA[i][j], x.MA[i][j]);
-        addTo(sum.MY[i][j], sum_of_squares.MY[i][j], x.MY[i][j]);
-      }
-      addTo(sum.RA[i], sum_of_squares.RA[i], x.RA[i]);
-      addTo(sum.RY[i], sum_of_squares.RY[i], x.RY[i]);
-      addTo(sum.RRA[i], sum_of_squares.RRA[i], x.RRA[i]);
-      addTo(sum.RRY[i], sum_of_squares.RRY[i], x.RRY[i]);
-      addTo(sum.MJ[i], sum_of_squares.MJ[i], x.MJ[i]);
-      addTo(sum.NSAMP[i], sum_of_squares.NSAMP[i], x.NSAMP[i]);
-    }
-  }
-  static void addTo(double& s, double& s2, double x) {
-    s += x;
-    s2 += x * x;
-  }
-};
-
-// The mean of `reps` values lies within `errors` Monte Carlo standard errors
-// of `expected` (exactly on it where every replicate drew the same value).
-::testing::AssertionResult withinErrors(double errors, double sum, double sum_of_squares,
-                                        double reps, double expected) {
-  const double mean = sum / reps;
-  const double variance = std::max(sum_of_squares / reps - mean * mean, 0.0) * reps / (reps - 1);
-  const double error = std::sqrt(variance / reps);
-  const double slack = 1e-9 * std::max(1.0, std::fabs(expected));
-  if (std::fabs(mean - expected) <= errors * error + slack) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "mean " << mean << " expected " << expected << " ("
-                                       << (mean - expected) / error << " errors)";
-}
 
 struct StudyCase {
   const char* name;
@@ -90,24 +54,7 @@ TEST(SimulatedStudy, MeanIsTheExpectedData) {
     const auto design = designOf(c.design);
     const auto expected = std::make_unique<BlockData>();
     ASSERT_TRUE(fillExpectedData(*design, c.design.N, c.P, *expected));
-    const auto sums = sumsOf(*design, c, 20261212, kReps);
-    const BlockData& s = sums->sum;
-    const BlockData& s2 = sums->sum_of_squares;
-    const BlockData& e = *expected;
-    for (std::int32_t i = 1; i <= c.design.NPER; ++i) {
-      for (std::int32_t j = i + 1; j <= c.design.NPER; ++j) {
-        EXPECT_TRUE(withinErrors(5, s.MA[i][j], s2.MA[i][j], kReps, e.MA[i][j])) << i << "," << j;
-        EXPECT_TRUE(withinErrors(5, s.MY[i][j], s2.MY[i][j], kReps, e.MY[i][j])) << i << "," << j;
-      }
-      EXPECT_TRUE(withinErrors(5, s.RA[i], s2.RA[i], kReps, e.RA[i])) << "RA " << i;
-      EXPECT_TRUE(withinErrors(5, s.RY[i], s2.RY[i], kReps, e.RY[i])) << "RY " << i;
-      EXPECT_TRUE(withinErrors(5, s.RRA[i], s2.RRA[i], kReps, e.RRA[i])) << "RRA " << i;
-      EXPECT_TRUE(withinErrors(5, s.RRY[i], s2.RRY[i], kReps, e.RRY[i])) << "RRY " << i;
-      EXPECT_TRUE(withinErrors(5, s.MJ[i], s2.MJ[i], kReps, e.MJ[i])) << "MJ " << i;
-      // The adults sampled, PS * N of the expected data.
-      EXPECT_TRUE(withinErrors(5, s.NSAMP[i], s2.NSAMP[i], kReps, e.PSAMP[i] * e.NSAMP[i]))
-          << "n " << i;
-    }
+    expectMeansAre(*sumsOf(*design, c, 20261212, kReps), kReps, *expected, c.design.NPER);
   }
 }
 
