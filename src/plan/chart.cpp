@@ -19,6 +19,7 @@ constexpr double kPlotHeight = 260;
 constexpr double kPanelGap = 30;
 constexpr double kPlotTop = 104;
 constexpr double kBelowPlot = 58;  // tick labels and axis title below a plot
+constexpr double kRowGap = 56;     // the heading of a row and its panels' titles
 constexpr double kLegendGap = 34;
 constexpr double kLegendRow = 19;
 constexpr double kLegendWidth = 130;
@@ -108,13 +109,52 @@ Axis linearAxis(double smallest, double largest) {
   return axis;
 }
 
-// A CV at a finite P that a log scale can hold; anything else leaves a gap.
-bool plottable(float P, double cv) {
-  return std::isfinite(P) && cv >= kSmallestCV && cv <= kLargestCV;
-}
+// What a panel shows, and how: an estimand's mean CVs on a logarithmic
+// scale, or a trend's powers from 0 to 1.
+struct Shown {
+  bool power;
+  std::size_t k;  // the estimand's index, or the trend's
+  std::string_view title, y_title, scale, none;
+  bool named;                   // a target is named for the panel
+  double target;                // its value
+  std::string_view data_panel;  // the trend's name, "" for an estimand
 
-// A value of the chart left out: neither plottable nor a NaN, which has none.
-bool leftOut(float P, double cv) { return !std::isnan(cv) && !plottable(P, cv); }
+  Shown(const ChartData& chart, const ChartPanel& panel)
+      : power(std::holds_alternative<Trend>(panel)),
+        k(power ? indexOf(std::get<Trend>(panel)) : indexOf(std::get<Estimand>(panel))) {
+    if (power) {
+      title = kTrendNames[k].title;
+      y_title = "power";
+      scale = "0 to 1";
+      none = "no power at any N and P";
+      named = chart.targets && chart.targets->power;
+      target = named ? *chart.targets->power : 0;
+      data_panel = kTrendNames[k].table;
+      return;
+    }
+    title = kEstimandNames[k].title;
+    const bool product = k == indexOf(Estimand::AdultSurvival) && chart.adult_product;
+    y_title = product ? "CV of the product (log scale)" : "CV of the mean (log scale)";
+    scale = "1e-100 to 1e100";
+    none = "no finite CV";
+    named = chart.targets && chart.targets->named[k];
+    target = named ? chart.targets->limit[k] : 0;
+  }
+
+  double of(const ChartLine& line, std::size_t p) const {
+    return power ? line.power[p][k] : line.cv[p][k];
+  }
+  double of(const ChartAnswer& answer) const { return power ? answer.power[k] : answer.cv[k]; }
+  // A simulated point: the whole-study mean CV of the panel's estimand.
+  bool shows(const SimulatedPoint& s) const { return !power && indexOf(s.estimand) == k; }
+
+  // A value at a finite P that the scale holds; anything else leaves a gap.
+  bool plottable(float P, double v) const {
+    return std::isfinite(P) && (power ? v >= 0 && v <= 1 : v >= kSmallestCV && v <= kLargestCV);
+  }
+  // A value left out: neither plottable nor a NaN, which has none.
+  bool leftOut(float P, double v) const { return !std::isnan(v) && !plottable(P, v); }
+};
 
 // A simulated point is drawn with the line of its N.
 bool onLine(const ChartLine& line, const SimulatedPoint& point) { return point.N == line.N; }
@@ -140,8 +180,11 @@ bool anyAnswer(const ChartData& chart, bool simulated) {
 
 bool anySimulated(const ChartData& chart) {
   return std::any_of(chart.simulated.begin(), chart.simulated.end(), [&](const SimulatedPoint& s) {
-    return drawn(chart, s) && plottable(s.P, s.cv) &&
-           std::find(chart.panels.begin(), chart.panels.end(), s.estimand) != chart.panels.end();
+    return drawn(chart, s) &&
+           std::any_of(chart.panels.begin(), chart.panels.end(), [&](const ChartPanel& panel) {
+             const Shown shown(chart, panel);
+             return shown.shows(s) && shown.plottable(s.P, s.cv);
+           });
   });
 }
 
@@ -292,63 +335,71 @@ void drawAnswer(Svg& svg, const ChartAnswer& a, std::string_view colour, double 
   answerMarker(svg, a.simulated, x, y);
 }
 
-void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame& f,
+void drawPanel(Svg& svg, const ChartData& chart, const ChartPanel& panel, const Frame& f,
                const Axis& x_axis) {
-  const Estimand e = chart.panels[panel];
-  const std::size_t k = indexOf(e);
-  const bool named = chart.targets && chart.targets->named[k];
-  const bool target = named && plottable(0, chart.targets->limit[k]);
+  const Shown shown(chart, panel);
+  const bool target = shown.named && shown.plottable(0, shown.target);
 
   double smallest = INFINITY, largest = -INFINITY;
   std::size_t left_out = 0;
-  const auto take = [&](float P, double cv) {
-    if (leftOut(P, cv)) ++left_out;
-    if (!plottable(P, cv)) return;
-    smallest = std::min(smallest, cv);
-    largest = std::max(largest, cv);
+  const auto take = [&](float P, double v) {
+    if (shown.leftOut(P, v)) ++left_out;
+    if (!shown.plottable(P, v)) return;
+    smallest = std::min(smallest, v);
+    largest = std::max(largest, v);
   };
   for (const ChartLine& line : chart.lines) {
-    for (std::size_t p = 0; p < chart.P.size(); ++p) take(chart.P[p], line.cv[p][k]);
+    for (std::size_t p = 0; p < chart.P.size(); ++p) take(chart.P[p], shown.of(line, p));
     for (const SimulatedPoint& s : chart.simulated) {
-      if (onLine(line, s) && s.estimand == e) take(s.P, s.cv);
+      if (onLine(line, s) && shown.shows(s)) take(s.P, s.cv);
     }
     for (const ChartAnswer& a : chart.answers) {
-      if (onLine(line, a)) take(a.P, a.cv[k]);
+      if (onLine(line, a)) take(a.P, shown.of(a));
     }
   }
-  if (target) {  // with room on both sides, so that the line clears the frame
-    smallest = std::min(smallest, chart.targets->limit[k] / kTargetRoom);
-    largest = std::max(largest, chart.targets->limit[k] * kTargetRoom);
+  // A log axis spans what it shows, the target with room on both sides so
+  // that its line clears the frame; the powers' axis is 0 to 1 whatever.
+  if (target && !shown.power) {
+    smallest = std::min(smallest, shown.target / kTargetRoom);
+    largest = std::max(largest, shown.target * kTargetRoom);
   }
   const bool empty = !(smallest <= largest);
-  const Axis y_axis = empty ? logAxis(0.01, 1) : logAxis(smallest, largest);
+  const Axis y_axis = shown.power ? linearAxis(0, 1)
+                      : empty     ? logAxis(0.01, 1)
+                                  : logAxis(smallest, largest);
 
-  svg.raw("<g class=\"panel\">\n");
+  svg.raw("<g class=\"panel\"");
+  if (!shown.data_panel.empty()) {
+    svg.raw(" data-panel=\"");
+    svg.raw(shown.data_panel);
+    svg.raw("\"");
+  }
+  svg.raw(">\n");
   svg.text(f.left + f.width / 2, f.top - 12,
-           "text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\"", kEstimandNames[k].title);
-  const bool product = e == Estimand::AdultSurvival && chart.adult_product;
-  drawAxes(svg, f, x_axis, y_axis,
-           product ? "CV of the product (log scale)" : "CV of the mean (log scale)");
+           "text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\"", shown.title);
+  drawAxes(svg, f, x_axis, y_axis, shown.y_title);
   if (empty) {
     svg.text(f.left + f.width / 2, f.top + f.height / 2, "text-anchor=\"middle\" font-size=\"13\"",
-             "no finite CV");
+             shown.none);
   }
   if (left_out > 0) {
     std::string note = std::to_string(left_out) + (left_out == 1 ? " value" : " values");
-    note += " off the scale (1e-100 to 1e100, finite P) not drawn";
+    note += " off the scale (";
+    note += shown.scale;
+    note += ", finite P) not drawn";
     svg.text(f.left + f.width / 2, f.top + f.height - 8,
              "class=\"note\" text-anchor=\"middle\" font-size=\"11\" fill=\"#444444\"", note);
   }
-  if (named && !target) {
+  if (shown.named && !target) {
     std::string note = "target ";
-    note += csvText(chart.targets->limit[k]);
+    note += csvText(shown.target);
     note += " off the scale, not drawn";
     svg.text(f.left + f.width / 2, f.top + 16,
              "class=\"note\" text-anchor=\"middle\" font-size=\"11\" fill=\"#444444\"", note);
   }
   for (std::size_t n = 0; n < chart.lines.size(); ++n) {
     const ChartLine& line = chart.lines[n];
-    auto point = [&](std::size_t p) { return plottable(chart.P[p], line.cv[p][k]); };
+    auto point = [&](std::size_t p) { return shown.plottable(chart.P[p], shown.of(line, p)); };
     // Each run of two or more points in a row is one polyline.
     for (std::size_t first = 0; first < chart.P.size();) {
       std::size_t end = first;
@@ -359,7 +410,7 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
         svg.raw(" points=\"");
         for (std::size_t p = first; p < end; ++p) {
           if (p > first) svg.raw(" ");
-          svg.point(f.x(x_axis, static_cast<double>(chart.P[p])), f.y(y_axis, line.cv[p][k]));
+          svg.point(f.x(x_axis, static_cast<double>(chart.P[p])), f.y(y_axis, shown.of(line, p)));
         }
         svg.raw("\"/>\n");
       }
@@ -370,14 +421,14 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
       svg.raw("<circle r=\"2.5\" cx=\"");
       svg.number(f.x(x_axis, static_cast<double>(chart.P[p])));
       svg.raw("\" cy=\"");
-      svg.number(f.y(y_axis, line.cv[p][k]));
+      svg.number(f.y(y_axis, shown.of(line, p)));
       svg.raw("\" fill=\"");
       svg.raw(kColors[n % std::size(kColors)]);
       svg.raw("\"/>\n");
     }
     // The simulated mean CVs: open diamonds in the line's colour.
     for (const SimulatedPoint& s : chart.simulated) {
-      if (!onLine(line, s) || s.estimand != e || !plottable(s.P, s.cv)) continue;
+      if (!onLine(line, s) || !shown.shows(s) || !shown.plottable(s.P, s.cv)) continue;
       const double x = f.x(x_axis, static_cast<double>(s.P));
       const double y = f.y(y_axis, s.cv);
       svg.raw("<polygon class=\"simulated\" data-n=\"");
@@ -402,22 +453,30 @@ void drawPanel(Svg& svg, const ChartData& chart, std::size_t panel, const Frame&
     }
     for (const bool simulated : {false, true}) {  // the analytic answer first
       for (const ChartAnswer& a : chart.answers) {
-        if (a.simulated != simulated || !onLine(line, a) || !plottable(a.P, a.cv[k])) continue;
+        if (a.simulated != simulated || !onLine(line, a) || !shown.plottable(a.P, shown.of(a))) {
+          continue;
+        }
         drawAnswer(svg, a, kColors[n % std::size(kColors)], f.x(x_axis, static_cast<double>(a.P)),
-                   f.y(y_axis, a.cv[k]));
+                   f.y(y_axis, shown.of(a)));
       }
     }
   }
   if (target) {
-    const double limit = chart.targets->limit[k];
-    const double y = f.y(y_axis, limit);
+    const double y = f.y(y_axis, shown.target);
     svg.line(f.left, y, f.left + f.width, y,
              "class=\"target\" stroke=\"#000000\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
     std::string label = "target ";
-    label += csvText(limit);
+    label += csvText(shown.target);
     svg.text(f.left + f.width - 4, y - 5, "text-anchor=\"end\" font-size=\"12\"", label);
   }
   svg.raw("</g>\n");
+}
+
+// The frame of a panel: the estimands' panels in row 0, the trends' below.
+Frame frameAt(std::size_t row, std::size_t column) {
+  return {kMargin + kAxisRoom + static_cast<double>(column) * (kAxisRoom + kPlotWidth + kPanelGap),
+          kPlotTop + static_cast<double>(row) * (kPlotHeight + kBelowPlot + kRowGap), kPlotWidth,
+          kPlotHeight};
 }
 
 }  // namespace
@@ -438,20 +497,26 @@ std::string renderChart(const ChartData& chart) {
   }
   const Axis x_axis = p_low <= p_high ? linearAxis(p_low, p_high) : linearAxis(0, 1);
 
-  const std::size_t panels = chart.panels.size();
-  const double plots_right = kMargin + static_cast<double>(panels) * (kAxisRoom + kPlotWidth) +
-                             static_cast<double>(panels - 1) * kPanelGap;
-  const double legend_left = plots_right + kLegendGap;
+  // The estimands' panels in a row, the trends' in a row below them (the
+  // first where there are none).
+  const auto trend = [](const ChartPanel& panel) { return std::holds_alternative<Trend>(panel); };
+  const std::size_t trends =
+      static_cast<std::size_t>(std::count_if(chart.panels.begin(), chart.panels.end(), trend));
+  const std::size_t estimands = chart.panels.size() - trends;
+  const std::size_t trend_row = estimands > 0 ? 1 : 0;
+  const std::size_t rows = trends > 0 ? trend_row + 1 : 1;
+  const Frame last = frameAt(rows - 1, std::max(estimands, trends) - 1);
+  const double legend_left = last.left + last.width + kLegendGap;
   const bool target_shown =
-      chart.targets && std::any_of(chart.panels.begin(), chart.panels.end(),
-                                   [&](Estimand e) { return chart.targets->named[indexOf(e)]; });
+      std::any_of(chart.panels.begin(), chart.panels.end(),
+                  [&](const ChartPanel& panel) { return Shown(chart, panel).named; });
   const bool analytic_shown = anyAnswer(chart, false), simulated_shown = anyAnswer(chart, true);
   const double legend_rows =
       static_cast<double>(chart.lines.size() + (target_shown ? 1 : 0) + (analytic_shown ? 1 : 0) +
                           (simulated_shown ? 1 : 0));
   const double width = legend_left + kLegendWidth;
   const double height =
-      std::max(kPlotTop + kPlotHeight + kBelowPlot, kPlotTop + 26 + legend_rows * kLegendRow) +
+      std::max(last.top + last.height + kBelowPlot, kPlotTop + 26 + legend_rows * kLegendRow) +
       kMargin / 2;
 
   Svg svg;
@@ -467,16 +532,25 @@ std::string renderChart(const ChartData& chart) {
   svg.raw("\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n");
   svg.raw("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n");
   svg.text(kMargin, 32, "font-size=\"19\" font-weight=\"bold\"",
-           "Expected CVs against capture probability");
+           trends > 0 ? "Expected CVs and trend power against capture probability"
+                      : "Expected CVs against capture probability");
   svg.text(kMargin, 56, "font-size=\"13\" fill=\"#444444\"", chart.subtitle);
   if (anySimulated(chart)) {
     svg.text(kMargin, 76, "font-size=\"12\" fill=\"#444444\"", "open diamonds: simulated CV");
   }
 
-  for (std::size_t panel = 0; panel < panels; ++panel) {
-    const double left =
-        kMargin + kAxisRoom + static_cast<double>(panel) * (kAxisRoom + kPlotWidth + kPanelGap);
-    drawPanel(svg, chart, panel, Frame{left, kPlotTop, kPlotWidth, kPlotHeight}, x_axis);
+  if (trends > 0) {
+    const TrendTest& test = chart.power_test;
+    std::string heading = "Power to detect each trend: ";
+    heading += test.one_sided ? "one-sided test against a decline" : "two-sided test";
+    heading += " at alpha ";
+    heading += csvText(test.alpha);
+    svg.text(kMargin, frameAt(trend_row, 0).top - 38, "font-size=\"13\" fill=\"#444444\"", heading);
+  }
+  std::size_t columns[2] = {0, 0};
+  for (const ChartPanel& panel : chart.panels) {
+    const std::size_t row = trend(panel) ? trend_row : 0;
+    drawPanel(svg, chart, panel, frameAt(row, columns[row]++), x_axis);
   }
 
   svg.raw("<g class=\"legend\">\n");

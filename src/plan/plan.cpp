@@ -237,18 +237,23 @@ class CheckTable final : public Sink {
   OutputBuffer text_;
 };
 
-// The chart: a line of mean CVs for each N of the grid, the answers to the
-// target question on the lines of their N, and the simulated mean CVs of
-// the check (or of the answer in simulation) at their own N and P.
+// The chart: a line of mean CVs, and of the power of each trend asked
+// about, for each N of the grid, the answers to the target question on the
+// lines of their N, and the simulated mean CVs of the check (or of the
+// answer in simulation) at their own N and P.
 class Chart final : public Sink {
  public:
-  Chart(const Design& design, const std::optional<Targets>& targets, std::span<const float> P,
-        const ChartMarks* marks)
-      : design_(design) {
+  Chart(const Design& design, const std::optional<Targets>& targets, const PowerQuestion& question,
+        std::span<const float> P, const ChartMarks* marks)
+      : design_(design), question_(question) {
     data.subtitle = describeDesign(design);
     data.panels.push_back(Estimand::AdultSurvival);
     if (design.twoAge()) data.panels.push_back(Estimand::YoungSurvival);
     data.panels.push_back(Estimand::PopulationSize);
+    for (Trend trend : kTrends) {
+      if (question.effects[indexOf(trend)].asked) data.panels.push_back(trend);
+    }
+    data.power_test = question.test;
     data.P.assign(P.begin(), P.end());
     data.targets = targets;
     data.adult_product = design.IGEO;
@@ -256,10 +261,10 @@ class Chart final : public Sink {
     for (const SimulatedPoint& point : marks->simulated) addSimulated(data, point);
     for (const ChartMarks::At& at : marks->simulated_answers) addAnswer(at.N, at.P, true);
   }
-  void gridPage(float N) override { data.lines.push_back({N, {}}); }
+  void gridPage(float N) override { data.lines.push_back({N, {}, {}}); }
   void gridBlock(float, float, const Block& block) override {
-    PerEstimand<double>& point = data.lines.back().cv.emplace_back();
-    for (Estimand e : kEstimands) point[indexOf(e)] = meanCV(block.precision, e);
+    ChartLine& line = data.lines.back();
+    valuesOf(block, line.cv.emplace_back(), line.power.emplace_back());
   }
   void targetsFound(float N, const TargetResult& result,
                     const SimulatedTarget* simulated) override {
@@ -278,15 +283,26 @@ class Chart final : public Sink {
   ChartData data;
 
  private:
-  // An answer at the analytic mean CVs of its block (none where the block
-  // fails the marked-versus-released check).
+  // A block's mean CVs, and its powers of the trends asked about (NaN for
+  // the others).
+  void valuesOf(const Block& block, PerEstimand<double>& cv, PerTrend<double>& power) const {
+    for (Estimand e : kEstimands) cv[indexOf(e)] = meanCV(block.precision, e);
+    for (Trend trend : kTrends) {
+      power[indexOf(trend)] = question_.effects[indexOf(trend)].asked
+                                  ? blockPower(design_, block, trend, question_).power
+                                  : NAN;
+    }
+  }
+  // An answer at the analytic mean CVs and powers of its block (none where
+  // the block fails the marked-versus-released check).
   void addAnswer(float N, float P, bool simulated) {
     if (!runBlock(design_, static_cast<double>(N), P, *block_)) return;
-    ChartAnswer& answer = data.answers.emplace_back(ChartAnswer{N, P, {}, simulated});
-    for (Estimand e : kEstimands) answer.cv[indexOf(e)] = meanCV(block_->precision, e);
+    ChartAnswer& answer = data.answers.emplace_back(ChartAnswer{N, P, {}, {}, simulated});
+    valuesOf(*block_, answer.cv, answer.power);
   }
 
   const Design& design_;
+  const PowerQuestion& question_;
   std::unique_ptr<Block> block_ = std::make_unique<Block>();
 };
 
@@ -543,7 +559,8 @@ void plan(const PlanRequest& request, const PlanEnvironment& environment, std::i
       break;
   }
   if (!request.chart_file.empty()) {
-    sinks.push_back(&chart.emplace(*design, request.targets, grid_blocks, environment.chart_marks));
+    sinks.push_back(&chart.emplace(*design, request.targets, request.power, grid_blocks,
+                                   environment.chart_marks));
   }
 
   Unwatched unwatched;

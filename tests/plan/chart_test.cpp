@@ -294,33 +294,58 @@ TEST(PlanChart, AnyValueDrawsInBoundedTimeOrIsNotedAsNotDrawn) {
     ChartData chart;
     chart.panels = {Estimand::AdultSurvival, Estimand::YoungSurvival, Estimand::PopulationSize};
     chart.P = P;
-    chart.lines.push_back({100, std::vector<PerEstimand<double>>(P.size(), {nan, nan, nan})});
+    chart.lines.push_back({100, std::vector<PerEstimand<double>>(P.size(), {nan, nan, nan}), {}});
     const std::string svg = renderChart(chart);
     EXPECT_EQ(XmlChecker(svg).check(), "") << P.front();
     EXPECT_LT(svg.size(), 200'000u);
   }
 }
 
+// A CV on its log scale, a power from 0 to 1: a NaN breaks the line, a
+// value beyond the scale too, and is noted.
 TEST(PlanChart, LinesBreakAtValuesThatCannotBePlotted) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    ChartPanel panel;
+    double below;  // beyond the scale
+    const char* note;
+  };
+  const Case cases[] = {
+      {Estimand::AdultSurvival, -1,
+       ">1 value off the scale (1e-100 to 1e100, finite P) not drawn<"},
+      {Trend::Population, -0.1, ">1 value off the scale (0 to 1, finite P) not drawn<"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    ChartData chart;
+    chart.panels = {c.panel};
+    chart.P = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
+    // Runs: 0.1-0.2, 0.4 alone, 0.6-0.8; a NaN, a value below the scale
+    // between them.
+    const double values[] = {0.5, 0.4, nan, 0.3, c.below, 0.2, 0.15, 0.1};
+    ChartLine line{500, {}, {}};
+    for (double v : values) {
+      line.cv.push_back({v, nan, nan});
+      line.power.push_back({nan, v});
+    }
+    chart.lines.push_back(line);
+    const std::string svg = renderChart(chart);
+    EXPECT_EQ(XmlChecker(svg).check(), "");
+    EXPECT_EQ(count(svg, "<polyline "), 2u);
+    EXPECT_EQ(count(svg, "<circle "), 6u);
+    // The value below the scale is noted; the NaN has no value to note.
+    EXPECT_EQ(count(svg, c.note), 1u);
+  }
+  // An infinite CV, one beyond the scale and one at an infinite P as well.
   ChartData chart;
   chart.panels = {Estimand::AdultSurvival};
-  chart.P = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
-  // Runs: 0.1-0.2, 0.4 alone, 0.6-0.8; a NaN, a negative value between them.
-  const double cv[] = {0.5, 0.4, nan, 0.3, -1, 0.2, 0.15, 0.1};
-  ChartLine line{500, {}};
-  for (double v : cv) line.cv.push_back({v, nan, nan});
+  chart.P = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, std::numeric_limits<float>::infinity()};
+  ChartLine line{500, {}, {}};
+  for (double v :
+       {std::numeric_limits<double>::infinity(), 1e101, nan, 0.3, -1.0, 0.2, 0.15, 0.1}) {
+    line.cv.push_back({v, nan, nan});
+  }
   chart.lines.push_back(line);
-  const std::string svg = renderChart(chart);
-  EXPECT_EQ(XmlChecker(svg).check(), "");
-  EXPECT_EQ(count(svg, "<polyline "), 2u);
-  EXPECT_EQ(count(svg, "<circle "), 6u);
-  // The negative value is noted; the NaN has no value to note.
-  EXPECT_EQ(count(svg, ">1 value off the scale (1e-100 to 1e100, finite P) not drawn<"), 1u);
-  // An infinite CV, one beyond the scale and one at an infinite P as well.
-  chart.P.back() = std::numeric_limits<float>::infinity();
-  chart.lines[0].cv[0][0] = std::numeric_limits<double>::infinity();
-  chart.lines[0].cv[1][0] = 1e101;
   EXPECT_EQ(
       count(renderChart(chart), ">4 values off the scale (1e-100 to 1e100, finite P) not drawn<"),
       1u);
@@ -336,9 +361,9 @@ ChartData simulatedChart() {
   ChartData chart;
   chart.panels = {Estimand::AdultSurvival, Estimand::PopulationSize};
   chart.P = {0.2f, 0.4f, 0.6f, 0.8f};
-  ChartLine first{500, {}};
+  ChartLine first{500, {}, {}};
   first.cv = {{0.2, nan, 0.3}, {0.15, nan, 0.2}, {0.12, nan, 0.15}, {0.1, nan, 0.12}};
-  ChartLine second{1000, {}};
+  ChartLine second{1000, {}, {}};
   second.cv = {{0.1, nan, 0.2}, {0.08, nan, 0.12}, {0.07, nan, 0.1}, {0.06, nan, 0.08}};
   chart.lines = {first, second};
   const Estimand adult = Estimand::AdultSurvival, size = Estimand::PopulationSize;
@@ -528,5 +553,196 @@ TEST(PlanChart, MarksBothAnswersToTheTargets) {
       EXPECT_EQ(std::count(diamonds.begin(), diamonds.end(), point), 3) << point;
     }
   }
+  std::remove(file.c_str());
+}
+
+namespace {
+
+const std::string kPowerDesign = "10 1 .8 .5 .5 .5 1 500 1000 500 .1 .9 .1 0 0\n";
+
+// The group of the panel of the trend whose power the tables call `name`;
+// empty where there is none.
+std::string powerPanel(const std::string& svg, std::string_view name) {
+  const std::string start = "<g class=\"panel\" data-panel=\"" + std::string(name) + "\">";
+  const auto at = svg.find(start);
+  if (at == std::string::npos) return "";
+  return svg.substr(at, svg.find("</g>", at) - at);
+}
+
+// The power that a y of the panel's plot stands for: 0 at its frame's
+// bottom, 1 at its top.
+double powerOfY(const std::string& panel, double y) {
+  double left, top, width, height;
+  EXPECT_EQ(std::sscanf(panel.c_str() + panel.find("<rect x="),
+                        "<rect x=\"%lf\" y=\"%lf\" width=\"%lf\" height=\"%lf\" fill=\"none\"",
+                        &left, &top, &width, &height),
+            4);
+  return (top + height - y) / height;
+}
+
+// The powers of the panel's points, line by line in the order of N and P.
+std::vector<double> pointPowers(const std::string& panel) {
+  std::vector<double> powers;
+  const std::string start = "<circle r=\"2.5\" cx=\"";
+  for (auto at = panel.find(start); at != std::string::npos; at = panel.find(start, at + 1)) {
+    double x, y;
+    EXPECT_EQ(std::sscanf(panel.c_str() + at + start.size(), "%lf\" cy=\"%lf\"", &x, &y), 2);
+    powers.push_back(powerOfY(panel, y));
+  }
+  return powers;
+}
+
+// Half a pixel of the 260 of a plot, where the chart writes one decimal.
+constexpr double kPixelPower = 0.5 / 260;
+
+}  // namespace
+
+// --power adds a panel per trend asked about after the estimates' panels,
+// in the order of the tables, its points the powers of the tidy table's
+// rows; the test is named above them.
+TEST(PlanChart, PowerPanelsShowTheTidyTablesPowers) {
+  const std::string file = chartPath("power.svg");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<Trend> panels;
+    std::string heading;
+  };
+  const Trend survival = Trend::Survival, population = Trend::Population;
+  const Case cases[] = {
+      {{}, {}, ""},
+      {{"--power", "survival=-0.1"},
+       {survival},
+       ">Power to detect each trend: two-sided test at alpha 0.05<"},
+      {{"--power", "population=-0.03"},
+       {population},
+       ">Power to detect each trend: two-sided test at alpha 0.05<"},
+      {{"--power", "population=-0.03,survival=-0.1", "--one-sided", "--alpha", "0.1"},
+       {survival, population},
+       ">Power to detect each trend: one-sided test against a decline at alpha 0.1<"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    std::vector<std::string> arguments = {"--csv", "--svg", file};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const Outcome r = runPlanWith(arguments, kPowerDesign);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = readFile(file);
+    EXPECT_EQ(XmlChecker(svg).check(), "");
+    EXPECT_EQ(count(svg, "<g class=\"panel\">"), 3u);
+    EXPECT_EQ(count(svg, "<g class=\"panel\" data-panel="), c.panels.size());
+    EXPECT_EQ(count(svg, ">Expected CVs against capture probability<"), c.panels.empty() ? 1u : 0u);
+    EXPECT_EQ(count(svg, ">Power to detect each trend: "), c.panels.empty() ? 0u : 1u);
+    if (!c.heading.empty()) {
+      EXPECT_EQ(count(svg, c.heading), 1u);
+    }
+    std::size_t previous = svg.rfind("<g class=\"panel\">");
+    for (Trend trend : c.panels) {
+      const std::string_view name = namesOf(trend).table;
+      SCOPED_TRACE(name);
+      const std::string panel = powerPanel(svg, name);
+      ASSERT_FALSE(panel.empty());
+      EXPECT_GT(svg.find(panel), previous);
+      previous = svg.find(panel);
+      // The table's rows "N,P,power_survival_trend,trend,0.42,..." in order.
+      std::vector<double> table;
+      std::istringstream rows(r.out);
+      for (std::string row; std::getline(rows, row);) {
+        const std::vector<std::string> cells = split(row);
+        if (cells.size() > 4 && cells[2] == name) table.push_back(std::stod(cells[4]));
+      }
+      const std::vector<double> drawn = pointPowers(panel);
+      ASSERT_EQ(drawn.size(), table.size());
+      ASSERT_EQ(table.size(), 2u * 9u);  // N = 500, 1000; P = 0.1 .. 0.9
+      for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_NEAR(drawn[i], table[i], kPixelPower) << i;
+      }
+      EXPECT_EQ(count(panel, "<polyline "), 2u);
+      EXPECT_EQ(count(panel, ">power<"), 1u);
+      EXPECT_EQ(count(panel, ">" + std::string(namesOf(trend).title) + "<"), 1u);
+    }
+  }
+  std::remove(file.c_str());
+}
+
+// --target power=W: a dashed line at W in each trend's panel, and each N's
+// analytic answer a triangle there at the target table's P and power.
+TEST(PlanChart, PowerTargetAndAnswersOnThePowerPanels) {
+  const std::string file = chartPath("power-target.svg");
+  const Outcome r = runPlanWith(
+      {"--power", "survival=-0.1,population=-0.03", "--target", "N=0.1,power=0.8", "--svg", file},
+      kPowerDesign);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream table(r.out);
+  std::string row;
+  std::getline(table, row);
+  const std::vector<std::string> header = split(row);
+  std::vector<std::vector<std::string>> rows;
+  while (std::getline(table, row)) rows.push_back(split(row));
+  const std::string svg = readFile(file);
+  EXPECT_EQ(XmlChecker(svg).check(), "");
+  for (Trend trend : kTrends) {
+    const std::string_view name = namesOf(trend).table;
+    SCOPED_TRACE(name);
+    const std::string panel = powerPanel(svg, name);
+    ASSERT_FALSE(panel.empty());
+    const std::size_t column =
+        static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    ASSERT_LT(column, header.size());
+    // The target's line and its label.
+    ASSERT_EQ(count(panel, "class=\"target\""), 1u);
+    double x, y;
+    ASSERT_EQ(std::sscanf(panel.c_str() + panel.rfind("<line ", panel.find("class=\"target\"")),
+                          "<line x1=\"%lf\" y1=\"%lf\"", &x, &y),
+              2);
+    EXPECT_NEAR(powerOfY(panel, y), 0.8, kPixelPower);
+    EXPECT_EQ(count(panel, ">target 0.8<"), 1u);
+    // "N P" of each triangle and the power at its centre, against the
+    // table's answers that reach the targets.
+    std::vector<std::string> drawn, answers;
+    const std::string start = "<polygon class=\"answer\" data-n=\"";
+    for (auto at = panel.find(start); at != std::string::npos; at = panel.find(start, at + 1)) {
+      char N[32], P[32];
+      double top;
+      ASSERT_EQ(std::sscanf(panel.c_str() + at + start.size(),
+                            "%31[^\"]\" data-p=\"%31[^\"]\" data-kind=\"analytic\"", N, P),
+                2);
+      ASSERT_EQ(std::sscanf(panel.c_str() + panel.find("points=\"", at) + 8, "%lf,%lf", &x, &top),
+                2);
+      drawn.push_back(std::string(N) + " " + P);
+      const auto answer = std::find_if(rows.begin(), rows.end(), [&](const auto& cells) {
+        return cells[0] == N && cells[1] == P;
+      });
+      ASSERT_NE(answer, rows.end()) << drawn.back();
+      EXPECT_NEAR(powerOfY(panel, top + 1.3 * 4), std::stod((*answer)[column]), kPixelPower);
+    }
+    for (const std::vector<std::string>& cells : rows) {
+      if (cells[3] == "TRUE") answers.push_back(cells[0] + " " + cells[1]);
+    }
+    EXPECT_EQ(drawn, answers);
+    EXPECT_FALSE(answers.empty());
+  }
+  std::remove(file.c_str());
+}
+
+// Three periods give no trend to test: the power panels say so, with the
+// target's line, and draw no point.
+TEST(PlanChart, PowerPanelWithoutAnyPowerSaysSo) {
+  const std::string file = chartPath("no-power.svg");
+  const Outcome r = runPlanWith(
+      {"--power", "survival=-0.1,population=-0.03", "--target", "power=0.8", "--svg", file},
+      "3 1 .8 .5 .5 .5 1 500 1000 500 .1 .9 .1 0 0\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string svg = readFile(file);
+  EXPECT_EQ(XmlChecker(svg).check(), "");
+  for (Trend trend : kTrends) {
+    const std::string panel = powerPanel(svg, namesOf(trend).table);
+    ASSERT_FALSE(panel.empty());
+    EXPECT_EQ(count(panel, ">no power at any N and P<"), 1u);
+    EXPECT_EQ(count(panel, "class=\"target\""), 1u);
+    EXPECT_EQ(count(panel, "<circle "), 0u);
+    EXPECT_EQ(count(panel, "<polyline "), 0u);
+    EXPECT_EQ(count(panel, "<polygon "), 0u);
+  }
+  EXPECT_EQ(count(svg, ">no finite CV<"), 0u);
   std::remove(file.c_str());
 }
