@@ -1,9 +1,19 @@
 # The example designs of belrovin and what its programs write for them,
 # copied here when the package is built.
 fixture <- function(name) test_path("fixtures", name)
-examples <- c("two-age-resighting", "one-age-all-capture", "long-study", "collected-data")
+examples <- c("two-age-resighting", "two-age-stable", "one-age-all-capture", "long-study",
+              "collected-data")
 
 read_bytes <- function(path) readChar(path, file.size(path), useBytes = TRUE)
+
+# The example's target CVs (NAME.target, as "N=0.1,PHI=0.05"), as a list of
+# target_p()'s arguments.
+target_limits <- function(example) {
+  targets <- strsplit(readLines(fixture(paste0(example, ".target"))), "[,=]")[[1]]
+  limits <- as.list(as.numeric(targets[c(FALSE, TRUE)]))
+  names(limits) <- targets[c(TRUE, FALSE)]
+  limits
+}
 
 # A table that belrovin-plan wrote, every column as its text.
 read_table_text <- function(path) {

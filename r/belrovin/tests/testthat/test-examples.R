@@ -20,10 +20,7 @@ for (example in examples) {
   })
 
   test_that(paste("target_p equals read.csv of belrovin-plan --target:", example), {
-    targets <- strsplit(readLines(fixture(paste0(example, ".target"))), "[,=]")[[1]]
-    limits <- as.list(as.numeric(targets[c(FALSE, TRUE)]))
-    names(limits) <- targets[c(TRUE, FALSE)]
-    found <- do.call(target_p, c(list(read), limits))
+    found <- do.call(target_p, c(list(read), target_limits(example)))
     path <- fixture(paste0(example, ".target.csv"))
     expect_equal(found, read.csv(path), tolerance = 0)
     expect_identical(as_table_text(found), read_table_text(path))
@@ -32,10 +29,7 @@ for (example in examples) {
   simulated <- fixture(paste0(example, ".simulated-target.csv"))
   if (file.exists(simulated)) {
     test_that(paste("target_p simulated equals belrovin-plan --target --simulate:", example), {
-      targets <- strsplit(readLines(fixture(paste0(example, ".target"))), "[,=]")[[1]]
-      limits <- as.list(as.numeric(targets[c(FALSE, TRUE)]))
-      names(limits) <- targets[c(TRUE, FALSE)]
-      found <- do.call(target_p, c(list(read), limits,
+      found <- do.call(target_p, c(list(read), target_limits(example),
                                    list(simulate = 300, seed = 1, threads = 2, progress = FALSE)))
       expected <- read.csv(simulated, stringsAsFactors = FALSE)
       expected$why[is.na(expected$why)] <- ""
