@@ -27,12 +27,14 @@ ranges <- c(fi = " from 0 to 1", ps = " from 0 to 1", prpny = " of 0 or more, an
 vector_ranges <- c(n = "finite population sizes above 0", p = "capture probabilities from 0 to 1")
 
 # A value outside its meaning, named by its argument. `n` and `p` are the
-# vectors given, to name a value that single precision changed.
-meaning_error <- function(problem, n, p) {
+# vectors given, to name a value that single precision changed; `grids`
+# names the arguments they come from.
+meaning_error <- function(problem, n, p, grids = c(n = "n", p = "p")) {
   value <- problem$value
   if (value == "young_capture") {
-    stop(sprintf("`prppc` times the capture probability %s in `p` is %s: the young's capture probability must lie from 0 to 1",
-                 .csv_text(problem$P, TRUE), format(problem$given, digits = 7)), call. = FALSE)
+    stop(sprintf("`prppc` times the capture probability %s in `%s` is %s: the young's capture probability must lie from 0 to 1",
+                 .csv_text(problem$P, TRUE), grids[["p"]], format(problem$given, digits = 7)),
+         call. = FALSE)
   }
   if (value %in% names(ranges)) {
     message <- sprintf("`%s` must be a single number%s", value, ranges[[value]])
@@ -42,7 +44,7 @@ meaning_error <- function(problem, n, p) {
     held <- if (value == "n") problem$N else problem$P
     # The first value given that the model holds as the one refused.
     given <- x[match(held, .single(x))]
-    message <- sprintf("`%s` must be a numeric vector of %s: it holds %s", value,
+    message <- sprintf("`%s` must be a numeric vector of %s: it holds %s", grids[[value]],
                        vector_ranges[[value]], format(given, digits = 15))
     # Said where single precision made it what it is.
     if (!identical(held, given) && !identical(as_written(held), given)) {
@@ -95,9 +97,11 @@ check_number <- function(x, name) {
   }
 }
 
-check_values <- function(x, name) {
+# `n` or `p` (`name`), given as the argument `argument`.
+check_values <- function(x, name, argument = name) {
   if (!is.numeric(x) || length(x) == 0 || any(is.na(x) & !is.nan(x))) {
-    stop(sprintf("`%s` must be a numeric vector of %s", name, vector_ranges[[name]]), call. = FALSE)
+    stop(sprintf("`%s` must be a numeric vector of %s", argument, vector_ranges[[name]]),
+         call. = FALSE)
   }
 }
 

@@ -1,7 +1,9 @@
-# The smallest capture probability that meets target CVs.
+# The smallest capture probability that meets target CVs and powers.
 
-target_p <- function(design, N = NULL, PHI = NULL, YOUNG = NULL, simulate = NULL, seed = NULL,
-                     threads = NULL, progress = interactive()) {
+target_p <- function(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, survival = NULL,
+                     population = NULL, alpha = 0.05, process_sd = 0, process_sd_population = 0,
+                     one_sided = FALSE, simulate = NULL, seed = NULL, threads = NULL,
+                     progress = interactive()) {
   check_design(design)
   limits <- numeric()
   for (key in c("PHI", "YOUNG", "N")) {
@@ -13,12 +15,32 @@ target_p <- function(design, N = NULL, PHI = NULL, YOUNG = NULL, simulate = NULL
     }
     limits[[key]] <- limit
   }
-  if (length(limits) == 0) stop("name at least one target: `N`, `PHI` or `YOUNG`", call. = FALSE)
+  if (!is.null(power) &&
+      !(is.numeric(power) && length(power) == 1 && isTRUE(power > 0 && power < 1))) {
+    stop("`power` must be a single number above 0 and below 1: the least power wanted",
+         call. = FALSE)
+  }
+  if (length(limits) == 0 && is.null(power)) {
+    stop("name at least one target: `N`, `PHI`, `YOUNG` or `power`", call. = FALSE)
+  }
   if ("YOUNG" %in% names(limits) && !isTRUE(design$par$prpny > 0)) {
     stop("a `YOUNG` target needs the two-age model (prpny above 0)", call. = FALSE)
   }
+  question <- power_question(design, survival, population, alpha, process_sd,
+                             process_sd_population, one_sided)
+  if (!is.null(power)) {
+    if (length(question$change) == 0) {
+      stop("`power` goes with `survival` or `population`, the trends whose power is wanted",
+           call. = FALSE)
+    }
+    if (!is.null(simulate)) {
+      stop("a `power` target is found from the analytic power; its answer is not searched in ",
+           "simulation: give `simulate` without it", call. = FALSE)
+    }
+    power <- as.numeric(power)
+  }
   if (is.null(simulate)) {
-    found <- .target_scan(unclass(design), limits, NULL, NULL, NULL, NULL)
+    found <- .target_scan(unclass(design), limits, power, question, NULL, NULL, NULL, NULL)
   } else {
     if (!is.null(design$collected)) {
       stop("a design with previously collected data cannot be simulated", call. = FALSE)
@@ -26,7 +48,7 @@ target_p <- function(design, N = NULL, PHI = NULL, YOUNG = NULL, simulate = NULL
     settings <- simulation_settings(simulate, seed, threads, progress, "simulate")
     watch <- simulation_watch(progress, simulate * .limits()$search_steps * length(design$n))
     on.exit(watch$close())
-    found <- .target_scan(unclass(design), limits, settings$reps, settings$seed,
+    found <- .target_scan(unclass(design), limits, NULL, question, settings$reps, settings$seed,
                           settings$threads, watch$report)
     watch$done()
   }

@@ -1,17 +1,20 @@
 \name{target_p}
 \alias{target_p}
-\title{The capture probability that meets target CVs}
+\title{The capture probability that meets target CVs and powers}
 \description{
   For each population size of a design, the smallest capture probability of
   0.001, 0.002, ..., 1 at which every named mean CV is at or below its
-  target, with the CVs reached there: what \code{belrovin-plan --target}
-  writes. With \code{simulate}, also the smallest at which the simulated
-  CVs meet the targets, as \code{belrovin-plan --target --simulate} finds
-  it.
+  target, and with \code{power} each trend asked about is detected with at
+  least that power, with the CVs and powers reached there: what
+  \code{belrovin-plan --target} writes. With \code{simulate}, also the
+  smallest at which the simulated CVs meet the targets, as
+  \code{belrovin-plan --target --simulate} finds it.
 }
 \usage{
-target_p(design, N = NULL, PHI = NULL, YOUNG = NULL, simulate = NULL, seed = NULL,
-         threads = NULL, progress = interactive())
+target_p(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, survival = NULL,
+         population = NULL, alpha = 0.05, process_sd = 0, process_sd_population = 0,
+         one_sided = FALSE, simulate = NULL, seed = NULL, threads = NULL,
+         progress = interactive())
 }
 \arguments{
   \item{design}{a design (\code{\link{belrovin_design}},
@@ -21,8 +24,17 @@ target_p(design, N = NULL, PHI = NULL, YOUNG = NULL, simulate = NULL, seed = NUL
     product of the interval survivals with \code{mean = "product"}).}
   \item{YOUNG}{the largest CV wanted for the mean young survival (two-age
     model only).}
+  \item{power}{the least power wanted, above 0 and below 1, for each trend
+    asked about in \code{survival} and \code{population} (which it needs):
+    \code{belrovin-plan --target power=}. Not with \code{simulate}: the
+    answer is the analytic power's alone.}
+  \item{survival, population, alpha, process_sd, process_sd_population, one_sided}{the
+    trends and their test, as for \code{\link{power_table}}: with or
+    without \code{power}, the powers at each answer are columns of the
+    table.}
   \item{simulate}{\code{NULL}, or the replicates of each capture
-    probability that the search in simulation tries (1 to 10^8).}
+    probability that the search in simulation tries (1 to 10^8), for the
+    CV targets.}
   \item{seed, threads, progress}{as for \code{\link{simulate_cv}}: the
     answers depend on the seed and \code{simulate} alone, never on the
     threads; the progress bar counts at most 21 probabilities for each
@@ -62,6 +74,10 @@ target_p(design, N = NULL, PHI = NULL, YOUNG = NULL, simulate = NULL, seed = NUL
     at \code{P}; where the targets are not reached, the CVs at \code{P = 1},
     the best the design can do (\code{NA} where that block fails the model
     check).}
+  \item{power_survival_trend, power_population_trend}{for each trend asked
+    about, in this order, its power at \code{P} (see
+    \code{\link{power_table}}; \code{NA} where the estimates cannot show
+    it).}
   \item{simulated_P, simulated_adults_caught, simulated_reached}{with
     \code{simulate}: the answer in simulation, as \code{P},
     \code{adults_caught} and \code{reached}.}
@@ -81,4 +97,5 @@ d <- belrovin_design(nper = 10, nbet = 2, fi = 0.8, ps = 0.2, prpny = 0.5, fy = 
                      n = c(200, 400), p = 0.5)
 target_p(d, N = 0.10, PHI = 0.05, YOUNG = 0.15)
 target_p(d, N = 0.10, PHI = 0.05, simulate = 200, seed = 1, threads = 1)
+target_p(d, N = 0.10, power = 0.8, survival = -0.2, population = -0.05)
 }

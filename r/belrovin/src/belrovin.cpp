@@ -27,6 +27,7 @@
 #include "model/estimate_names.h"
 #include "model/grids.h"
 #include "model/parameters.h"
+#include "model/trend_power.h"
 #include "model/value_meaning.h"
 #include "plan/check_table.h"
 #include "plan/csv.h"
@@ -217,6 +218,60 @@ Rcpp::List modelCheck(const Block& block) {
   return Rcpp::List::create(Rcpp::Named("N") = block.N, Rcpp::Named("P") = block.P);
 }
 
+// Each block of the design's grids, in the order of the tables, polling for
+// interrupts: false at the first that fails the marked-versus-released
+// check, which `block` then holds.
+template <class OnBlock>
+bool forEachGridBlock(const CheckedDesign& d, Block& block, OnBlock&& on_block) {
+  InterruptPoll poll;
+  return forEachBlock(
+      *d.design, d.n, d.p, block,
+      [&](float) {
+        poll();
+        return true;
+      },
+      [&](float n, float p, const Block& done) {
+        on_block(n, p, done);
+        poll();
+      });
+}
+
+// The trends asked about and their test, from the list that R's
+// power_question() makes: `change` and `process_sd`, numbers named by the
+// keys of the trends asked about, `alpha` and `one_sided`.
+PowerQuestion powerQuestion(SEXP x) {
+  const Rcpp::List list = namedList(x, "the power question");
+  const auto part = [&](const std::string& name) -> SEXP {
+    if (Rf_isNull(Rf_getAttrib(list, R_NamesSymbol)) || !list.containsElementNamed(name.c_str())) {
+      Rcpp::stop("the power question has no `%s`", name);
+    }
+    return list[name];
+  };
+  const SEXP change = part("change");
+  const R_xlen_t asked = Rf_xlength(change);
+  const auto changes = numbers(change, asked, "change");
+  const auto sds = numbers(part("process_sd"), asked, "process_sd");
+  const SEXP keys = Rf_getAttrib(change, R_NamesSymbol);
+  PowerQuestion question;
+  for (R_xlen_t k = 0; k < asked; ++k) {
+    const std::string_view key = Rf_isNull(keys) ? "" : CHAR(STRING_ELT(keys, k));
+    const auto trend = std::find_if(kTrends.begin(), kTrends.end(),
+                                    [&](Trend t) { return namesOf(t).key == key; });
+    if (trend == kTrends.end() || question.effects[indexOf(*trend)].asked) {
+      Rcpp::stop("each change must be named survival or population, once");
+    }
+    question.effects[indexOf(*trend)] = {true, changes[k], sds[k]};
+  }
+  question.test.alpha = numbers(part("alpha"), 1, "alpha")[0];
+  const SEXP one_sided = part("one_sided");
+  if (TYPEOF(one_sided) != LGLSXP || Rf_xlength(one_sided) != 1 ||
+      LOGICAL(one_sided)[0] == NA_LOGICAL) {
+    Rcpp::stop("`one_sided` must be TRUE or FALSE");
+  }
+  question.test.one_sided = LOGICAL(one_sided)[0] == TRUE;
+  return question;
+}
+
 }  // namespace
 
 // Stops, saying why, where the design object cannot be run as it is; the
@@ -290,29 +345,60 @@ Rcpp::List cvTable(SEXP design) {
   std::vector<double> N, P, value, min_MJ;
   std::vector<std::string> estimate, period;
   const auto block = std::make_unique<Block>();
-  InterruptPoll poll;
-  const bool passed = forEachBlock(
-      *d.design, d.n, d.p, *block,
-      [&](float) {
-        poll();
-        return true;
-      },
-      [&](float n, float p, const Block& done) {
-        const BlockTable table(*d.design, done);
-        for (const TableRow& row : table.rows()) {
-          N.push_back(naIfNotFinite(n));
-          P.push_back(naIfNotFinite(p));
-          estimate.emplace_back(estimateText(row));
-          period.emplace_back(periodText(*d.design, row));
-          value.push_back(naIfNotFinite(row.value));
-          min_MJ.push_back(naIfNotFinite(table.minMarkedSeen()));
-        }
-        poll();
-      });
+  const bool passed = forEachGridBlock(d, *block, [&](float n, float p, const Block& done) {
+    const BlockTable table(*d.design, done);
+    for (const TableRow& row : table.rows()) {
+      N.push_back(naIfNotFinite(n));
+      P.push_back(naIfNotFinite(p));
+      estimate.emplace_back(estimateText(row));
+      period.emplace_back(periodText(*d.design, row));
+      value.push_back(naIfNotFinite(row.value));
+      min_MJ.push_back(naIfNotFinite(table.minMarkedSeen()));
+    }
+  });
   if (!passed) return Rcpp::List::create(Rcpp::Named("stopped") = modelCheck(*block));
   return Rcpp::List::create(Rcpp::Named("N") = N, Rcpp::Named("P") = P,
                             Rcpp::Named("estimate") = estimate, Rcpp::Named("period") = period,
                             Rcpp::Named("value") = value, Rcpp::Named("min_MJ") = min_MJ);
+}
+
+// The power of every block of the design to detect each trend of
+// `question` (as powerQuestion reads it), a row for each block and trend,
+// as the columns of a data frame: N and P (single precision), `trend` (its
+// key), `change`, `power` (NA where there is none) and `problem` (why
+// there is none, NA where there is). The element `stopped` names N and P
+// of a block that fails the marked-versus-released check.
+// [[Rcpp::export(.power_table)]]
+Rcpp::List powerTable(SEXP design, SEXP question) {
+  const CheckedDesign d = checked(design);
+  const PowerQuestion q = powerQuestion(question);
+  std::vector<double> N, P, change, power;
+  std::vector<std::string> trend, problem;
+  const auto block = std::make_unique<Block>();
+  const bool passed = forEachGridBlock(d, *block, [&](float n, float p, const Block& done) {
+    for (const Trend t : kTrends) {
+      if (!q.effects[indexOf(t)].asked) continue;
+      const TrendPower found = blockPower(*d.design, done, t, q);
+      N.push_back(naIfNotFinite(n));
+      P.push_back(naIfNotFinite(p));
+      trend.emplace_back(namesOf(t).key);
+      change.push_back(q.effects[indexOf(t)].change);
+      power.push_back(naIfNotFinite(found.power));
+      problem.push_back(found.problem);
+    }
+  });
+  if (!passed) return Rcpp::List::create(Rcpp::Named("stopped") = modelCheck(*block));
+  Rcpp::CharacterVector why(problem.size());
+  for (std::size_t k = 0; k < problem.size(); ++k) {
+    if (problem[k].empty()) {
+      why[k] = NA_STRING;
+    } else {
+      why[k] = problem[k];
+    }
+  }
+  return Rcpp::List::create(Rcpp::Named("N") = N, Rcpp::Named("P") = P,
+                            Rcpp::Named("trend") = trend, Rcpp::Named("change") = change,
+                            Rcpp::Named("power") = power, Rcpp::Named("problem") = why);
 }
 
 // The estimands' names: in the tables, in a target list and as titles, in
@@ -565,17 +651,19 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
 
 // For each population size of the design, the first capture probability of
 // the scan 0.001, ..., 1 at which every mean CV named in `limits` (by its
-// key in a target list: N, PHI or YOUNG) is at or below its limit, with the
-// mean CVs there; where none is, P = 1 and the CVs there (NA where that
-// block fails the model check). With `reps` (NULL: none), also the first
+// key in a target list: N, PHI or YOUNG) is at or below its limit and, with
+// `power` (NULL: none), each trend of `question` (as powerQuestion reads
+// it) has that power, with the mean CVs and the powers of the trends there;
+// where none is, P = 1 and those there (NA where that block fails the model
+// check). With `reps` (NULL: none; not with `power`), also the first
 // at which the simulated CVs meet them, as belrovin-plan --target
 // --simulate finds it from `seed` on `threads` threads, watched as
 // .simulate_cv is by `progress` (the replicates done count kMostSearchSteps
 // * reps for each N). N, P and adults_caught are single-precision values;
 // the scan polls for interrupts.
 // [[Rcpp::export(.target_scan)]]
-Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP reps, SEXP seed,
-                      SEXP threads, SEXP progress) {
+Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP question, SEXP reps,
+                      SEXP seed, SEXP threads, SEXP progress) {
   const CheckedDesign d = checked(design);
   const SEXP keys = Rf_getAttrib(limits, R_NamesSymbol);
   Targets targets;
@@ -587,7 +675,10 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP reps, SEXP s
     targets.named[indexOf(*e)] = true;
     targets.limit[indexOf(*e)] = limits[k];
   }
+  if (!Rf_isNull(power)) targets.power = numbers(power, 1, "power")[0];
+  const PowerQuestion asked = powerQuestion(question);
   const bool simulated = !Rf_isNull(reps);
+  if (simulated && targets.power) Rcpp::stop("a power target is not searched in simulation");
   SimulateOptions options;
   if (simulated) {
     options = checkedSimulation(reps, seed, threads, progress);
@@ -603,13 +694,15 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP reps, SEXP s
   std::vector<double> N, P, caught, simulated_P, simulated_caught;
   std::vector<int> reached, simulated_reached;
   PerEstimand<std::vector<double>> cv, simulated_cv, simulated_se;
+  PerTrend<std::vector<double>> powers;
   std::vector<std::string> met, verdict, why;
   const auto block = std::make_unique<Block>();
   InterruptPoll poll;
   Watch watch(progress);
   const std::int64_t per_N = kMostSearchSteps * options.replicates;
   for (const float n : d.n) {
-    const std::optional<TargetResult> scanned = scanForTargets(*d.design, n, targets, PowerQuestion{}, *block, poll);
+    const std::optional<TargetResult> scanned =
+        scanForTargets(*d.design, n, targets, asked, *block, poll);
     if (!scanned) throw Rcpp::internal::InterruptedException();
     const TargetResult& result = *scanned;
     N.push_back(naIfNotFinite(n));
@@ -618,6 +711,9 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP reps, SEXP s
     reached.push_back(result.reached ? TRUE : FALSE);
     for (const Estimand e : kEstimands) {
       cv[indexOf(e)].push_back(naIfNotFinite(result.cv[indexOf(e)]));
+    }
+    for (const Trend t : kTrends) {
+      powers[indexOf(t)].push_back(naIfNotFinite(result.power[indexOf(t)]));
     }
     if (!simulated) continue;
     const std::optional<SimulatedTarget> answer =
@@ -642,6 +738,11 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP reps, SEXP s
       Rcpp::Named("reached") = Rcpp::LogicalVector(reached.begin(), reached.end()));
   for (const Estimand e : kEstimands) {
     if (targets.named[indexOf(e)]) columns.push_back(cv[indexOf(e)], std::string(namesOf(e).table));
+  }
+  for (const Trend t : kTrends) {
+    if (asked.effects[indexOf(t)].asked) {
+      columns.push_back(powers[indexOf(t)], std::string(namesOf(t).table));
+    }
   }
   if (!simulated) return columns;
   columns.push_back(simulated_P, "simulated_P");
