@@ -40,3 +40,7 @@ double expectedCost(const CostRates& rates, const CostCounts& counts) {
          product(rates.sighting, counts.sightings) +
          product(product(rates.effort, counts.effort), C);
 }
+
+double blockCost(const Design& design, const Block& block, const CostRates& rates) {
+  return expectedCost(rates, costCounts(design, block, rates.pilot));
+}

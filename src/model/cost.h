@@ -60,3 +60,6 @@ CostCounts costCounts(const Design& design, const Block& block, const std::optio
 // nothing adds nothing (P = 1, or no pilot, at an effort rate of 0), and no
 // capture period needs no effort.
 double expectedCost(const CostRates& rates, const CostCounts& counts);
+
+// The expected cost of `block` (runBlock returned true) at `rates`.
+double blockCost(const Design& design, const Block& block, const CostRates& rates);

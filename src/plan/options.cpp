@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "plan/cost_list.h"
 #include "plan/list_number.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr std::string_view kUsage =
     "usage: belrovin-plan [--csv | --target N=0.10,PHI=0.05[,YOUNG=0.10][,power=0.8]]\n"
     "                     [--power survival=-0.10,population=-0.03 [--process-sd S]\n"
     "                      [--process-sd-population S] [--alpha A] [--one-sided]]\n"
+    "                     [--cost fixed=5000,capture_period=2000,mark=12,...]\n"
     "                     [--svg CHART] [--simulate REPS [--seed S] [--threads T]] [FILE]\n"
     "       belrovin-plan --help | --version\n";
 
@@ -34,7 +36,8 @@ constexpr OptionSpec kOptions[] = {
     {"process-sd", true, id(PlanOption::ProcessSd)},
     {"process-sd-population", true, id(PlanOption::ProcessSdPopulation)},
     {"alpha", true, id(PlanOption::Alpha)},
-    {"one-sided", false, id(PlanOption::OneSided)}};
+    {"one-sided", false, id(PlanOption::OneSided)},
+    {"cost", true, id(PlanOption::Cost)}};
 
 Stop optionError(std::string problem, PlanOption option) {
   return usageError(std::move(problem), optionItem(id(option)));
@@ -173,6 +176,17 @@ std::string planHelp() {
          "                 that of ln N around its trend (default 0), with population=R\n"
          "  --alpha A      the level of the test (default 0.05)\n"
          "  --one-sided    the test against a decline only (default: two-sided)\n"
+         "  --cost LIST    the expected cost of the study, from the rates a field team\n"
+         "                 budgets: fixed (the study), capture_period (each capture period),\n"
+         "                 resight_period (each resighting-only period), mark (each animal\n"
+         "                 newly marked, adult or young), sighting (each sighting of a marked\n"
+         "                 animal), effort (each unit of capture effort in a capture period)\n"
+         "                 with pilot=P0@E0 (a pilot reached P0 with effort E0; P = 1 -\n"
+         "                 exp(-kE)). Marks and sightings are those the block expects over the\n"
+         "                 periods still to run. The tidy table gains a row expected_cost,\n"
+         "                 period study, for each block; the target table a column cost (and\n"
+         "                 simulated_cost), the cost at each answer. P = 1 takes infinite\n"
+         "                 effort: NA.\n"
          "  --svg CHART    a chart of the CVs of the whole study against P, one line per N,\n"
          "                 written to the file CHART (replaced only once the chart is whole;\n"
          "                 where CHART is a symbolic link, the file it names);\n"
@@ -303,6 +317,15 @@ std::variant<PlanRequest, Stop> planRequest(const CommandLine& line) {
       case PlanOption::OneSided:
         request.power.test.one_sided = true;
         break;
+      case PlanOption::Cost: {
+        auto rates = parseCostRates(option.value);
+        if (auto* stop = std::get_if<Stop>(&rates)) {
+          stop->item = optionItem(option.id);
+          return std::move(*stop);
+        }
+        request.cost = std::get<CostRates>(rates);
+        break;
+      }
     }
     if (problem) return *problem;
   }

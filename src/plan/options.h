@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "input/command_line.h"
+#include "model/cost.h"
 #include "model/trend_power.h"
 #include "plan/simulated_target.h"
 #include "plan/targets.h"
@@ -29,7 +30,8 @@ struct PlanRequest {
   SimulateOptions simulate;
   // --power, --process-sd, --process-sd-population, --alpha, --one-sided.
   PowerQuestion power;
-  std::string design_file;  // FILE; empty or "-": standard input
+  std::optional<CostRates> cost;  // --cost
+  std::string design_file;        // FILE; empty or "-": standard input
 };
 
 // The ids of belrovin-plan's options, as a usage error's item names them.
@@ -45,6 +47,7 @@ enum class PlanOption : int {
   ProcessSdPopulation,
   Alpha,
   OneSided,
+  Cost,
 };
 
 // belrovin-plan's options, usage and help.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,6 +20,7 @@
 #include "input/guarded_run.h"
 #include "input/read_design.h"
 #include "model/block.h"
+#include "model/cost.h"
 #include "model/grids.h"
 #include "model/value_meaning.h"
 #include "plan/chart.h"
@@ -142,11 +144,11 @@ class Sink {
 };
 
 // The tidy table: its header as the grid begins, then each block's rows,
-// with the power of each trend asked about.
+// with the power of each trend asked about and the expected cost.
 class TidyTable final : public Sink {
  public:
-  TidyTable(const Design& design, const PowerQuestion& question, std::ostream& out)
-      : design_(design), question_(question), out_(out) {}
+  TidyTable(const Design& design, const PlanRequest& request, std::ostream& out)
+      : design_(design), question_(request.power), cost_(request.cost), out_(out) {}
   void gridPage(float) override {
     if (begun_) return;
     begun_ = true;
@@ -154,15 +156,16 @@ class TidyTable final : public Sink {
     writeOut(out_, text_);
   }
   void gridBlock(float N, float P, const Block& block) override {
-    std::array<TrendRow, kTrends.size()> trends;
-    std::size_t asked = 0;
+    std::array<ExtraRow, kTrends.size() + 1> extra;
+    std::size_t rows = 0;
     for (Trend trend : kTrends) {
       if (!question_.effects[indexOf(trend)].asked) continue;
       const TrendPower power = blockPower(design_, block, trend, question_);
-      trends[asked++] = {trend, power.power};
+      extra[rows++] = {namesOf(trend).table, "trend", power.power};
       if (!power.problem.empty()) missing_[indexOf(trend)].add(N, P, power.problem);
     }
-    appendTidyRows(text_, design_, block, N, P, std::span(trends).first(asked));
+    if (cost_) extra[rows++] = {"expected_cost", "study", blockCost(design_, block, *cost_)};
+    appendTidyRows(text_, design_, block, N, P, std::span(extra).first(rows));
     writeOut(out_, text_);
   }
   // A note for each trend whose power some blocks lack: the first such
@@ -191,6 +194,7 @@ class TidyTable final : public Sink {
 
   const Design& design_;
   const PowerQuestion& question_;
+  const std::optional<CostRates>& cost_;
   std::ostream& out_;
   OutputBuffer text_;
   bool begun_ = false;
@@ -200,22 +204,37 @@ class TidyTable final : public Sink {
 // The target table: its header with the first row, a row for each N.
 class TargetTable final : public Sink {
  public:
-  TargetTable(const Targets& targets, const PowerQuestion& question, bool simulated,
-              std::ostream& out)
-      : targets_(targets), question_(question), out_(out) {
-    appendTargetHeader(text_, targets_, question_, simulated);
+  TargetTable(const Design& design, const PlanRequest& request, std::ostream& out)
+      : design_(design), request_(request), out_(out) {
+    appendTargetHeader(text_, *request.targets, request.power, request.simulate.replicates > 0,
+                       request.cost.has_value());
   }
   void targetsFound(float N, const TargetResult& result,
                     const SimulatedTarget* simulated) override {
-    appendTargetRow(text_, targets_, question_, N, result, simulated);
+    AnswerCosts costs{kNaN, kNaN};
+    if (request_.cost) {
+      costs.analytic = costAt(N, result.P);
+      if (simulated) costs.simulated = costAt(N, simulated->P);
+    }
+    appendTargetRow(text_, *request_.targets, request_.power, N, result, simulated,
+                    request_.cost ? &costs : nullptr);
     writeOut(out_, text_);
   }
 
  private:
-  const Targets& targets_;
-  const PowerQuestion& question_;
+  // The expected cost of the block (N, P); NaN where it fails the
+  // marked-versus-released check.
+  double costAt(float N, float P) {
+    if (!runBlock(design_, static_cast<double>(N), P, *block_)) return kNaN;
+    return blockCost(design_, *block_, *request_.cost);
+  }
+
+  static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const Design& design_;
+  const PlanRequest& request_;
   std::ostream& out_;
   OutputBuffer text_;
+  std::unique_ptr<Block> block_ = std::make_unique<Block>();
 };
 
 // The check table: its header as the check begins, then each block's rows.
@@ -548,11 +567,10 @@ void plan(const PlanRequest& request, const PlanEnvironment& environment, std::i
     case Table::None:
       break;
     case Table::Tidy:
-      sinks.push_back(&tidy.emplace(*design, request.power, out));
+      sinks.push_back(&tidy.emplace(*design, request, out));
       break;
     case Table::Targets:
-      sinks.push_back(&target_table.emplace(*request.targets, request.power,
-                                            request.simulate.replicates > 0, out));
+      sinks.push_back(&target_table.emplace(*design, request, out));
       break;
     case Table::Check:
       sinks.push_back(&check_table.emplace(*design, out));

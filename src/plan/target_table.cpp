@@ -31,7 +31,7 @@ void appendAnswer(OutputBuffer& out, float N, float P, bool reached) {
 }  // namespace
 
 void appendTargetHeader(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
-                        bool simulated) {
+                        bool simulated, bool costed) {
   out.append("N,P,adults_caught,reached");
   appendNamed(out, targets, "", "");
   for (Trend trend : kTrends) {
@@ -39,6 +39,7 @@ void appendTargetHeader(OutputBuffer& out, const Targets& targets, const PowerQu
     out.push_back(',');
     out.append(namesOf(trend).table);
   }
+  if (costed) out.append(",cost");
   if (simulated) {
     out.append(",simulated_P,simulated_adults_caught,simulated_reached");
     for (Estimand e : kEstimands) {
@@ -49,6 +50,7 @@ void appendTargetHeader(OutputBuffer& out, const Targets& targets, const PowerQu
         out.append(suffix);
       }
     }
+    if (costed) out.append(",simulated_cost");
     out.push_back(',');
     out.append(kTargetMetColumn);
     out.push_back(',');
@@ -60,7 +62,8 @@ void appendTargetHeader(OutputBuffer& out, const Targets& targets, const PowerQu
 }
 
 void appendTargetRow(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
-                     float N, const TargetResult& r, const SimulatedTarget* simulated) {
+                     float N, const TargetResult& r, const SimulatedTarget* simulated,
+                     const AnswerCosts* costs) {
   out.append(csvText(N));
   appendAnswer(out, N, r.P, r.reached);
   for (Estimand e : kEstimands) {
@@ -73,6 +76,10 @@ void appendTargetRow(OutputBuffer& out, const Targets& targets, const PowerQuest
     out.push_back(',');
     out.append(csvText(r.power[indexOf(trend)]));
   }
+  if (costs) {
+    out.push_back(',');
+    out.append(csvText(costs->analytic));
+  }
   if (simulated) {
     appendAnswer(out, N, simulated->P, simulated->reached);
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -83,6 +90,10 @@ void appendTargetRow(OutputBuffer& out, const Targets& targets, const PowerQuest
       out.append(csvText(row ? row->simulated_cv : kNaN));
       out.push_back(',');
       out.append(csvText(row ? row->simulated_cv_se : kNaN));
+    }
+    if (costs) {
+      out.push_back(',');
+      out.append(csvText(costs->simulated));
     }
     out.push_back(',');
     out.append(targetMetName(simulatedTargetMet(*simulated, targets)));

@@ -7,13 +7,20 @@
 #include "plan/simulated_target.h"
 #include "plan/targets.h"
 
+// The expected cost of the study at each answer of N (NaN where it has
+// none: in simulation without the simulation).
+struct AnswerCosts {
+  double analytic, simulated;
+};
+
 // N,P,adults_caught,reached, a column for each named estimate (in the
-// order of Estimand) and the power of each trend asked about
-// (power_survival_trend, power_population_trend); with `simulated`, then simulated_P,
-// simulated_adults_caught, simulated_reached, simulated_NAME and
-// simulated_NAME_se for each named estimate, target_met, verdict and why.
+// order of Estimand), the power of each trend asked about
+// (power_survival_trend, power_population_trend) and with `costed` cost;
+// with `simulated`, then simulated_P, simulated_adults_caught,
+// simulated_reached, simulated_NAME and simulated_NAME_se for each named
+// estimate, with `costed` simulated_cost, then target_met, verdict and why.
 void appendTargetHeader(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
-                        bool simulated);
+                        bool simulated, bool costed);
 
 // The row of N: adults_caught is P * N, the adults expected to be caught in
 // a capture period, to single precision as N and P; reached is TRUE or
@@ -21,5 +28,7 @@ void appendTargetHeader(OutputBuffer& out, const Targets& targets, const PowerQu
 // simulation, its CVs and their Monte Carlo standard errors from the
 // check's whole-study rows (NA where the check has none), target_met as
 // simulatedTargetMet, verdict and why as simulatedVerdict and simulatedWhy.
+// `costs` (null without costs) gives the cost at each answer.
 void appendTargetRow(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
-                     float N, const TargetResult& r, const SimulatedTarget* simulated);
+                     float N, const TargetResult& r, const SimulatedTarget* simulated,
+                     const AnswerCosts* costs);

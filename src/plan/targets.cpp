@@ -34,7 +34,7 @@ std::optional<Stop> addCVTarget(Targets& targets, std::string_view item, const s
     return usageError("target " + key + " given twice: give each of N, PHI and YOUNG once", target);
   }
   const ListNumber number = listNumber(item.substr(equals + 1));
-  if (number.beyond_range && item[equals + 1] != '-') {
+  if (number.beyond_range && item.substr(equals + 1, 1) != "-") {
     return usageError("bad target " + std::string(item) +
                           ": the CV wanted lies beyond the range of numbers the program holds "
                           "(about 4.9e-324 to 1.8e308); give it as " +

@@ -58,7 +58,7 @@ CsvText periodText(const Design& design, const TableRow& row) {
 void appendTidyHeader(OutputBuffer& out) { out.append("N,P,estimate,period,value,min_MJ\n"); }
 
 void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block, float N, float P,
-                    std::span<const TrendRow> trends) {
+                    std::span<const ExtraRow> extra) {
   const BlockTable table(design, block);
   const CsvText N_text = csvText(N), P_text = csvText(P);
   const CsvText min_MJ_text = csvText(table.minMarkedSeen());
@@ -79,5 +79,5 @@ void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block,
   for (const TableRow& row : table.rows()) {
     append(estimateText(row), periodText(design, row), row.value);
   }
-  for (const TrendRow& row : trends) append(namesOf(row.trend).table, "trend", row.power);
+  for (const ExtraRow& row : extra) append(row.estimate, row.period, row.value);
 }

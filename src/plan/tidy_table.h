@@ -12,7 +12,6 @@
 #include "format/output_buffer.h"
 #include "model/block.h"
 #include "model/estimate_names.h"
-#include "model/trend_power.h"
 #include "plan/csv.h"
 
 struct TableRow {
@@ -51,19 +50,18 @@ class BlockTable {
   double min_MJ_;
 };
 
-// The power of the block's estimates to detect a trend (NaN where there is
-// none).
-struct TrendRow {
-  Trend trend;
-  double power;
+// A row of a block beyond the report's values: a trend's power, the
+// expected cost.
+struct ExtraRow {
+  std::string_view estimate, period;
+  double value;  // NaN where the table has NA
 };
 
 // N,P,estimate,period,value,min_MJ
 void appendTidyHeader(OutputBuffer& out);
 
-// The rows of a block for the grid values N and P, as CSV, then a row for
-// each of `trends` (estimate power_survival_trend or power_population_trend,
-// period "trend", value the power). The period of a mean is "mean", and
-// "product" for adult survival with MEAN = 1.
+// The rows of a block for the grid values N and P, as CSV, then those of
+// `extra`. The period of a mean is "mean", and "product" for adult survival
+// with MEAN = 1.
 void appendTidyRows(OutputBuffer& out, const Design& design, const Block& block, float N, float P,
-                    std::span<const TrendRow> trends = {});
+                    std::span<const ExtraRow> extra = {});
