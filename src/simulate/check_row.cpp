@@ -6,49 +6,47 @@
 
 namespace {
 
-// A measure as its verdict sees it: the badness, which the limits bound
-// from above (the failed share, |CV off|, |bias|, the coverage's shortfall
-// from 1), over the Monte Carlo interval of the measure.
-struct MeasureInterval {
-  double value, error;  // the measure and its Monte Carlo standard error
-  double ok, poor;      // limits of the badness
-  bool magnitude;       // badness |value|, else value (or 1 - value, for the coverage)
-  bool shortfall;
+double badnessOf(const MeasureInterval& m, double x) {
+  switch (m.badness) {
+    case Badness::Value:
+      return x;
+    case Badness::Magnitude:
+      return std::fabs(x);
+    case Badness::Shortfall:
+      return 1 - x;
+  }
+  return x;
+}
 
-  double badness(double x) const { return magnitude ? std::fabs(x) : shortfall ? 1 - x : x; }
-  // The least and the greatest badness over the interval.
-  std::pair<double, double> range() const {
-    const double low = value - kIntervalErrors * error, high = value + kIntervalErrors * error;
-    if (magnitude && low <= 0 && high >= 0) return {0, std::max(-low, high)};
-    const double a = badness(low), b = badness(high);
-    return {std::min(a, b), std::max(a, b)};
+// The least and the greatest badness over the interval, the value +-
+// kIntervalErrors standard errors.
+std::pair<double, double> rangeOf(const MeasureInterval& m) {
+  const double low = m.value - kIntervalErrors * m.error;
+  const double high = m.value + kIntervalErrors * m.error;
+  if (m.badness == Badness::Magnitude && low <= 0 && high >= 0) return {0, std::max(-low, high)};
+  const double a = badnessOf(m, low), b = badnessOf(m, high);
+  return {std::min(a, b), std::max(a, b)};
+}
+
+Verdict classOf(const MeasureInterval& m, double badness) {
+  return badness <= m.ok ? Verdict::Ok : badness <= m.poor ? Verdict::Caution : Verdict::Poor;
+}
+
+// How many replicates would narrow the interval off every limit that it
+// straddles, at the value it has: the interval's half-width goes as one
+// over the root of the replicates. Infinity where the value lies on a
+// limit.
+double replicatesToSettle(const MeasureInterval& m, double replicates) {
+  const auto [least, most] = rangeOf(m);
+  const double at = badnessOf(m, m.value);
+  double needed = 0;
+  for (const double limit : {m.ok, m.poor}) {
+    if (!(least <= limit && limit < most)) continue;
+    const double ratio = kIntervalErrors * m.error / std::fabs(at - limit);
+    needed = std::max(needed, replicates * ratio * ratio);
   }
-  Verdict classOf(double b) const {
-    return b <= ok ? Verdict::Ok : b <= poor ? Verdict::Caution : Verdict::Poor;
-  }
-  // The verdicts the measure may have, from the best end of its interval to
-  // the worst; a measure that does not exist is poor.
-  std::pair<Verdict, Verdict> verdicts() const {
-    if (std::isnan(value) || std::isnan(error)) return {Verdict::Poor, Verdict::Poor};
-    const auto [least, most] = range();
-    return {classOf(least), classOf(most)};
-  }
-  // How many replicates would narrow the interval off every limit that it
-  // straddles, at the value it has: the interval's half-width goes as one
-  // over the root of the replicates. Infinity where the value lies on a
-  // limit.
-  double replicatesToSettle(double replicates) const {
-    const auto [least, most] = range();
-    const double at = badness(value);
-    double needed = 0;
-    for (const double limit : {ok, poor}) {
-      if (!(least <= limit && limit < most)) continue;
-      const double ratio = kIntervalErrors * error / std::fabs(at - limit);
-      needed = std::max(needed, replicates * ratio * ratio);
-    }
-    return needed;
-  }
-};
+  return needed;
+}
 
 // In the order of Measure.
 std::array<MeasureInterval, kMeasures> intervalsOf(const CheckRow& row) {
@@ -56,38 +54,40 @@ std::array<MeasureInterval, kMeasures> intervalsOf(const CheckRow& row) {
   const double R = row.replicates;
   const double n = R * (1 - row.failed);  // the replicates with a finite estimate
   return {{
-      {row.failed, std::sqrt(row.failed * (1 - row.failed) / R), v.ok_failed, v.poor_failed, false,
-       false},
+      {row.failed, std::sqrt(row.failed * (1 - row.failed) / R), v.ok_failed, v.poor_failed,
+       Badness::Value},
       {row.simulated_cv / row.analytic_cv - 1, row.simulated_cv_se / row.analytic_cv, v.ok_cv,
-       v.poor_cv, true, false},
-      {row.relative_bias, row.simulated_cv / std::sqrt(n), v.ok_bias, v.poor_bias, true, false},
+       v.poor_cv, Badness::Magnitude},
+      {row.relative_bias, row.simulated_cv / std::sqrt(n), v.ok_bias, v.poor_bias,
+       Badness::Magnitude},
       {row.coverage, std::sqrt(row.coverage * (1 - row.coverage) / n), 1 - v.ok_coverage,
-       1 - v.poor_coverage, false, true},
+       1 - v.poor_coverage, Badness::Shortfall},
   }};
 }
 
 }  // namespace
 
+IntervalVerdicts judgeInterval(const MeasureInterval& interval, double replicates) {
+  if (std::isnan(interval.value) || std::isnan(interval.error)) {
+    return {Verdict::Poor, Verdict::Poor, 0};
+  }
+  const auto [least, most] = rangeOf(interval);
+  const Verdict best = classOf(interval, least), worst = classOf(interval, most);
+  return {best, worst, best == worst ? 0 : replicatesToSettle(interval, replicates)};
+}
+
 std::array<MeasureJudgement, kMeasures> judgeMeasures(const CheckRow& row) {
   const std::array<MeasureInterval, kMeasures> intervals = intervalsOf(row);
   std::array<MeasureJudgement, kMeasures> judged{};
   for (std::size_t m = 0; m < kMeasures; ++m) {
-    const MeasureInterval& interval = intervals[m];
-    const auto [best, worst] = interval.verdicts();
-    judged[m] = {static_cast<Measure>(m), interval.value, best, worst,
-                 best == worst ? 0 : interval.replicatesToSettle(row.replicates)};
+    const IntervalVerdicts v = judgeInterval(intervals[m], row.replicates);
+    judged[m] = {static_cast<Measure>(m), intervals[m].value, v.best, v.worst,
+                 v.replicates_to_settle};
   }
   return judged;
 }
 
-Verdict verdictOf(const CheckRow& row) {
-  Verdict best = Verdict::Ok, worst = Verdict::Ok;
-  for (const MeasureJudgement& m : judgeMeasures(row)) {
-    best = std::max(best, m.best);
-    worst = std::max(worst, m.worst);
-  }
-  return best == worst ? best : Verdict::Unsure;
-}
+Verdict verdictOf(const CheckRow& row) { return verdictOfMeasures(judgeMeasures(row)); }
 
 TargetMet targetMet(const CheckRow& row, double target) {
   const double half = kIntervalErrors * row.simulated_cv_se;

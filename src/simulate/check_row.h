@@ -4,6 +4,7 @@
 // prints them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -51,34 +52,66 @@ struct CheckRow {
 // there is none.
 const CheckRow* wholeStudyRow(std::span<const CheckRow> rows, Estimand e);
 
-// The measures that a verdict judges, in the order they are reported.
+// How a measure's badness, which the limits bound from above, comes from
+// its value x: x itself, |x|, or its shortfall from 1, 1 - x.
+enum class Badness { Value, Magnitude, Shortfall };
+
+// A measure with its Monte Carlo standard error and the limits of its
+// badness: ok up to `ok`, caution up to `poor`, poor beyond.
+struct MeasureInterval {
+  double value, error;
+  double ok, poor;
+  Badness badness;
+};
+
+// How a measure's interval is judged: the verdicts (Ok, Caution or Poor) at
+// the best and the worst end of its interval, Poor at both for a measure
+// that does not exist; and where they differ, the replicates of `replicates`
+// that would narrow the interval off every limit it straddles, at the
+// value it has (infinity where the value lies on a limit), else 0.
+struct IntervalVerdicts {
+  Verdict best, worst;
+  double replicates_to_settle;
+};
+IntervalVerdicts judgeInterval(const MeasureInterval& interval, double replicates);
+
+// A measure of a row, judged.
+template <class M>
+struct Judgement {
+  M measure;
+  double value;  // the measure
+  Verdict best, worst;
+  double replicates_to_settle;
+};
+
+// The verdict of judged measures: ok when every interval lies within the ok
+// limits; poor when some interval lies beyond the poor limits or its
+// measure does not exist; caution when the intervals settle on neither;
+// unsure when the verdict depends on where in an interval that straddles a
+// limit the measure truly lies.
+template <class Judged>
+Verdict verdictOfMeasures(const Judged& judged) {
+  Verdict best = Verdict::Ok, worst = Verdict::Ok;
+  for (const auto& m : judged) {
+    best = std::max(best, m.best);
+    worst = std::max(worst, m.worst);
+  }
+  return best == worst ? best : Verdict::Unsure;
+}
+
+// The measures that a CV check's verdict judges, in the order they are
+// reported: the failed share, the simulated CV's departure from the
+// analytic (simulated / analytic - 1), the relative bias and the coverage.
 enum class Measure { Failed, CV, Bias, Coverage };
 inline constexpr std::size_t kMeasures = 4;
 
-// How a measure of a row is judged.
-struct MeasureJudgement {
-  Measure measure;
-  // The failed share, the simulated CV's departure from the analytic
-  // (simulated / analytic - 1), the relative bias or the coverage.
-  double value;
-  // The verdicts (Ok, Caution or Poor) at the best and the worst end of
-  // its interval; Poor at both for a measure that does not exist.
-  Verdict best, worst;
-  // Where best and worst differ: the replicates that would narrow the
-  // interval off every limit it straddles, at the value it has (infinity
-  // where the value lies on a limit); 0 elsewhere.
-  double replicates_to_settle;
-};
+using MeasureJudgement = Judgement<Measure>;
 
 // The measures of a row, in the order of Measure.
 std::array<MeasureJudgement, kMeasures> judgeMeasures(const CheckRow& row);
 
-// The verdict of a row's measures: ok when every interval lies within the
-// ok limits; poor when some interval lies beyond the poor limits or its
-// measure does not exist; caution when the intervals settle on neither;
-// unsure when the row's verdict depends on where in an interval that
-// straddles a limit the measure truly lies (NoPopulation is the block's,
-// not the measures').
+// The verdict of a row's measures (verdictOfMeasures; NoPopulation is the
+// block's, not the measures').
 Verdict verdictOf(const CheckRow& row);
 
 // Whether a simulated CV meets its target: yes when its interval lies at

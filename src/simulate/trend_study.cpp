@@ -121,7 +121,10 @@ TrendStudy planTrendStudy(const Design& design, float N, float P, Trend trend,
   for (std::int32_t t = 1; t < s.NPER; ++t) {
     ts.survival[t] = survival ? survivalOnTrend(design, effect.change, t) : s.FI;
     ts.survive[t] = Binomial(ts.survival[t]);
-    if (survival && ts.process_sd > 0) ts.shapes[t] = *betaShapes(ts.survival[t], ts.process_sd);
+    if (survival && ts.process_sd > 0) {
+      // None only where trendStudyProblem is not empty.
+      ts.shapes[t] = betaShapes(ts.survival[t], ts.process_sd).value_or(BetaShapes{});
+    }
   }
   for (std::int32_t t = 2; t <= s.NPER; ++t) {
     const double young = s.capture[t - 1] ? ts.adults[t - 1] * ts.young_per_adult : 0;

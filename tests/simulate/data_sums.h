@@ -36,7 +36,7 @@ struct DataSums {
 // The mean of `reps` values lies within `errors` Monte Carlo standard errors
 // of `expected` (exactly on it where every replicate drew the same value).
 inline ::testing::AssertionResult withinErrors(double errors, double sum, double sum_of_squares,
-                                        double reps, double expected) {
+                                               double reps, double expected) {
   const double mean = sum / reps;
   const double variance = std::max(sum_of_squares / reps - mean * mean, 0.0) * reps / (reps - 1);
   const double error = std::sqrt(variance / reps);
