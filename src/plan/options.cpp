@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "plan/cost_list.h"
+#include "plan/csv.h"
 #include "plan/list_number.h"
 
 namespace {
@@ -375,4 +376,30 @@ std::variant<PlanRequest, Stop> planRequest(const CommandLine& line) {
     request.table = PlanRequest::Table::None;
   }
   return request;
+}
+
+std::optional<Stop> designProblem(const PlanRequest& request, const Design& design) {
+  if (request.targets && request.targets->named[indexOf(Estimand::YoungSurvival)] &&
+      !design.twoAge()) {
+    return Stop{
+        kExitBadInput,
+        "a YOUNG target needs the two-age model, PRPNY above 0; this design has PRPNY = " +
+            std::string(csvText(design.par.PRPNY)),
+        {StopItem::Kind::Target, static_cast<std::int32_t>(indexOf(Estimand::YoungSurvival))}};
+  }
+  const TrendEffect& survival = request.power.effects[indexOf(Trend::Survival)];
+  if (survival.asked && !(design.par.FI * (1 + survival.change) <= 1)) {
+    return Stop{kExitBadInput,
+                "--power survival=" + std::string(csvText(survival.change)) +
+                    ": the last interval's survival would be FI * (1 + R) = " +
+                    std::string(csvText(design.par.FI * (1 + survival.change))) + ", above 1",
+                optionItem(id(PlanOption::Power))};
+  }
+  if (request.simulate.replicates > 0 && design.nper1() > 0) {
+    return Stop{kExitBadInput,
+                "--simulate: previously collected data cannot be simulated; give the parameter "
+                "line alone",
+                optionItem(id(PlanOption::Simulate))};
+  }
+  return std::nullopt;
 }

@@ -8,6 +8,7 @@
 
 #include "input/command_line.h"
 #include "model/cost.h"
+#include "model/design.h"
 #include "model/trend_power.h"
 #include "plan/simulated_target.h"
 #include "plan/targets.h"
@@ -60,3 +61,9 @@ CommandProgram planProgram();
 // with a survival trend, --process-sd-population with a population trend,
 // --alpha and --one-sided with --power, a power target with --power.
 std::variant<PlanRequest, Stop> planRequest(const CommandLine& line);
+
+// What keeps `request` from being run on `design`, as bad input naming the
+// target or option: a YOUNG target without the two-age model, a survival
+// trend taking the last interval's survival FI * (1 + R) above 1, a
+// simulation of previously collected data.
+std::optional<Stop> designProblem(const PlanRequest& request, const Design& design);

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +24,7 @@
 #include "plan/check_table.h"
 #include "plan/csv.h"
 #include "plan/options.h"
+#include "plan/progress_line.h"
 #include "plan/simulated_target.h"
 #include "plan/target_table.h"
 #include "plan/tidy_table.h"
@@ -211,25 +209,14 @@ class TargetTable final : public Sink {
   }
   void targetsFound(float N, const TargetResult& result,
                     const SimulatedTarget* simulated) override {
-    AnswerCosts costs{kNaN, kNaN};
-    if (request_.cost) {
-      costs.analytic = costAt(N, result.P);
-      if (simulated) costs.simulated = costAt(N, simulated->P);
-    }
+    std::optional<AnswerCosts> costs;
+    if (request_.cost) costs = answerCosts(design_, N, result, simulated, *request_.cost, *block_);
     appendTargetRow(text_, *request_.targets, request_.power, N, result, simulated,
-                    request_.cost ? &costs : nullptr);
+                    costs ? &*costs : nullptr);
     writeOut(out_, text_);
   }
 
  private:
-  // The expected cost of the block (N, P); NaN where it fails the
-  // marked-versus-released check.
-  double costAt(float N, float P) {
-    if (!runBlock(design_, static_cast<double>(N), P, *block_)) return kNaN;
-    return blockCost(design_, *block_, *request_.cost);
-  }
-
-  static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   const Design& design_;
   const PlanRequest& request_;
   std::ostream& out_;
@@ -355,67 +342,6 @@ void gridPass(const Pass& pass, std::string_view cancelled) {
   if (!passed) throw modelCheckStopAt(pass.design, *block);
 }
 
-// "4800 of 40000 replicates (12 %), about 9 s left" on one line of `err`,
-// and the counts to the environment's watch, at most five times a second;
-// for a search, whose replicates are known only as a bound, "N = 200 (2 of
-// 5), at most about 9 s left". The line ends however the run ends, so that
-// a diagnostic after it starts a line of its own.
-class ProgressLine final : public Progress {
- public:
-  ProgressLine(std::ostream& err, bool shown, Progress& watch, std::int64_t total)
-      : err_(err), shown_(shown), watch_(watch), total_(total) {}
-  ~ProgressLine() override {
-    if (on_line_) err_ << '\n' << std::flush;
-  }
-
-  bool cancelled() const override { return watch_.cancelled(); }
-  // `done_in_part` of the part's replicates are done.
-  void advanced(std::int64_t done_in_part, std::int64_t) override {
-    const auto now = Clock::now();
-    const std::int64_t done = before_ + done_in_part;
-    if (done < total_ && now - last_ < std::chrono::milliseconds(200)) return;
-    last_ = now;
-    watch_.advanced(done, total_);
-    if (!shown_) return;
-    const double seconds = std::chrono::duration<double>(now - start_).count();
-    const std::int64_t left =
-        done > 0
-            ? std::llround(seconds * static_cast<double>(total_ - done) / static_cast<double>(done))
-            : 0;
-    err_ << "\rbelrovin-plan: ";
-    if (search_.empty()) {
-      err_ << "simulating, " << done << " of " << total_ << " replicates (" << 100 * done / total_
-           << " %), about ";
-    } else {
-      err_ << "searching in simulation, " << search_ << ", at most about ";
-    }
-    err_ << left << " s left   " << std::flush;
-    on_line_ = true;
-  }
-  // A part (a block, or an N's search) of `replicates` at most is done.
-  void partDone(std::int64_t replicates) { before_ += replicates; }
-  // The search under way, as "N = 200 (2 of 5)".
-  void searching(std::string label) { search_ = std::move(label); }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  std::ostream& err_;
-  bool shown_;  // on `err`
-  Progress& watch_;
-  std::int64_t total_;
-  std::int64_t before_ = 0;
-  std::string search_;
-  Clock::time_point start_ = Clock::now();
-  Clock::time_point last_{};
-  bool on_line_ = false;  // a progress line is shown, not yet ended
-};
-
-// The threads of a simulation: as many as asked, or one for each core.
-int threadsOf(const SimulateOptions& simulate) {
-  return simulate.threads > 0 ? simulate.threads
-                              : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
 // A design that cannot be simulated at N and P is bad input.
 void refuseUnsimulable(const Design& design, float N, float P) {
   if (const std::string problem = studyProblem(design, N, P); !problem.empty()) {
@@ -509,29 +435,7 @@ std::unique_ptr<const Design> designOf(const PlanRequest& request,
   auto design = readDesign(
       source, {environment.terminal_input && &source == &in ? &err : nullptr, "belrovin-plan"});
   if (!design) return design;
-  if (request.targets && request.targets->named[indexOf(Estimand::YoungSurvival)] &&
-      !design->twoAge()) {
-    throw Stop{
-        kExitBadInput,
-        "a YOUNG target needs the two-age model, PRPNY above 0; this "
-        "design has PRPNY = " +
-            std::string(csvText(design->par.PRPNY)),
-        {StopItem::Kind::Target, static_cast<std::int32_t>(indexOf(Estimand::YoungSurvival))}};
-  }
-  const TrendEffect& survival = request.power.effects[indexOf(Trend::Survival)];
-  if (survival.asked && !(design->par.FI * (1 + survival.change) <= 1)) {
-    throw Stop{kExitBadInput,
-               "--power survival=" + std::string(csvText(survival.change)) +
-                   ": the last interval's survival would be FI * (1 + R) = " +
-                   std::string(csvText(design->par.FI * (1 + survival.change))) + ", above 1",
-               optionItem(static_cast<int>(PlanOption::Power))};
-  }
-  if (request.simulate.replicates > 0 && design->nper1() > 0) {
-    throw Stop{kExitBadInput,
-               "--simulate: previously collected data cannot be simulated; give the parameter "
-               "line alone",
-               optionItem(static_cast<int>(PlanOption::Simulate))};
-  }
+  if (auto problem = designProblem(request, *design)) throw std::move(*problem);
   return design;
 }
 

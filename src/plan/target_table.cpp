@@ -30,9 +30,26 @@ void appendAnswer(OutputBuffer& out, float N, float P, bool reached) {
 
 }  // namespace
 
+AnswerCosts answerCosts(const Design& design, float N, const TargetResult& analytic,
+                        const SimulatedTarget* simulated, const CostRates& rates, Block& block) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const auto at = [&](float P) {
+    return runBlock(design, static_cast<double>(N), P, block) ? blockCost(design, block, rates)
+                                                              : kNaN;
+  };
+  return {at(analytic.P), simulated ? at(simulated->P) : kNaN};
+}
+
 void appendTargetHeader(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
                         bool simulated, bool costed) {
-  out.append("N,P,adults_caught,reached");
+  out.push_back('N');
+  appendTargetColumns(out, targets, question, simulated, costed);
+  out.push_back('\n');
+}
+
+void appendTargetColumns(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
+                         bool simulated, bool costed) {
+  out.append(",P,adults_caught,reached");
   appendNamed(out, targets, "", "");
   for (Trend trend : kTrends) {
     if (!question.effects[indexOf(trend)].asked) continue;
@@ -58,13 +75,19 @@ void appendTargetHeader(OutputBuffer& out, const Targets& targets, const PowerQu
     out.push_back(',');
     out.append(kWhyColumn);
   }
-  out.push_back('\n');
 }
 
 void appendTargetRow(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
                      float N, const TargetResult& r, const SimulatedTarget* simulated,
                      const AnswerCosts* costs) {
   out.append(csvText(N));
+  appendTargetCells(out, targets, question, N, r, simulated, costs);
+  out.push_back('\n');
+}
+
+void appendTargetCells(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
+                       float N, const TargetResult& r, const SimulatedTarget* simulated,
+                       const AnswerCosts* costs) {
   appendAnswer(out, N, r.P, r.reached);
   for (Estimand e : kEstimands) {
     if (!targets.named[indexOf(e)]) continue;
@@ -100,7 +123,6 @@ void appendTargetRow(OutputBuffer& out, const Targets& targets, const PowerQuest
     out.push_back(',');
     out.append(verdictName(simulatedVerdict(*simulated)));
     out.push_back(',');
-    out.append(simulatedWhy(*simulated, targets));  // the last column, and no comma in it
+    out.append(simulatedWhy(*simulated, targets));  // no comma in it
   }
-  out.push_back('\n');
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "format/output_buffer.h"
+#include "model/block.h"
+#include "model/cost.h"
+#include "model/design.h"
 #include "plan/simulated_target.h"
 #include "plan/targets.h"
 
@@ -13,6 +16,13 @@ struct AnswerCosts {
   double analytic, simulated;
 };
 
+// The expected cost at `rates` of the blocks of N's answers, each run in
+// `block`: the analytic answer's and, where given, the simulated one's;
+// NaN where the block fails the marked-versus-released check or there is
+// no simulated answer.
+AnswerCosts answerCosts(const Design& design, float N, const TargetResult& analytic,
+                        const SimulatedTarget* simulated, const CostRates& rates, Block& block);
+
 // N,P,adults_caught,reached, a column for each named estimate (in the
 // order of Estimand), the power of each trend asked about
 // (power_survival_trend, power_population_trend) and with `costed` cost;
@@ -21,6 +31,9 @@ struct AnswerCosts {
 // estimate, with `costed` simulated_cost, then target_met, verdict and why.
 void appendTargetHeader(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
                         bool simulated, bool costed);
+// The header's columns after N, each after a comma, without the line end.
+void appendTargetColumns(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
+                         bool simulated, bool costed);
 
 // The row of N: adults_caught is P * N, the adults expected to be caught in
 // a capture period, to single precision as N and P; reached is TRUE or
@@ -32,3 +45,7 @@ void appendTargetHeader(OutputBuffer& out, const Targets& targets, const PowerQu
 void appendTargetRow(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
                      float N, const TargetResult& r, const SimulatedTarget* simulated,
                      const AnswerCosts* costs);
+// The row's cells after N, each after a comma, without the line end.
+void appendTargetCells(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
+                       float N, const TargetResult& r, const SimulatedTarget* simulated,
+                       const AnswerCosts* costs);
