@@ -10,6 +10,7 @@
 #include "model/design.h"
 #include "plan/targets.h"
 #include "simulate/check_row.h"
+#include "simulate/power_check.h"
 
 // A measure of a CheckRow and the column that gives it.
 struct CheckMeasure {
@@ -51,3 +52,25 @@ void appendCheckHeader(OutputBuffer& out);
 // writes them, NA where a measure does not exist.
 void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
                      std::span<const CheckRow> rows);
+
+// The table of the power check: a row for each trend asked about of each
+// block simulated, the columns N, P, effect (power_survival_trend or
+// power_population_trend), then those of kPowerCheckMeasures, verdict and
+// why.
+struct PowerCheckMeasure {
+  std::string_view column;
+  double PowerCheckRow::*value;
+};
+inline constexpr PowerCheckMeasure kPowerCheckMeasures[] = {
+    {"change", &PowerCheckRow::change},
+    {"process_sd", &PowerCheckRow::process_sd},
+    {"alpha", &PowerCheckRow::alpha},
+    {"analytic_power", &PowerCheckRow::analytic_power},
+    {"simulated_power", &PowerCheckRow::simulated_power},
+    {"simulated_power_se", &PowerCheckRow::simulated_power_se},
+    {"type_i_error", &PowerCheckRow::type_i_error},
+    {"type_i_error_se", &PowerCheckRow::type_i_error_se},
+    {"failed", &PowerCheckRow::failed}};
+
+void appendPowerCheckHeader(OutputBuffer& out);
+void appendPowerCheckRows(OutputBuffer& out, float N, float P, std::span<const PowerCheckRow> rows);

@@ -139,6 +139,8 @@ class Sink {
   // The check simulates its first block; the rows of a block are done.
   virtual void checkBegins() {}
   virtual void blockChecked(float /*N*/, float /*P*/, std::span<const CheckRow>) {}
+  // The power check's rows of a block are done.
+  virtual void powerChecked(float /*N*/, float /*P*/, std::span<const PowerCheckRow>) {}
 };
 
 // The tidy table: its header as the grid begins, then each block's rows,
@@ -239,6 +241,25 @@ class CheckTable final : public Sink {
 
  private:
   const Design& design_;
+  std::ostream& out_;
+  OutputBuffer text_;
+};
+
+// The power check table: its header as the check begins, then each
+// block's rows.
+class PowerCheckTable final : public Sink {
+ public:
+  explicit PowerCheckTable(std::ostream& out) : out_(out) {}
+  void checkBegins() override {
+    appendPowerCheckHeader(text_);
+    writeOut(out_, text_);
+  }
+  void powerChecked(float N, float P, std::span<const PowerCheckRow> rows) override {
+    appendPowerCheckRows(text_, N, P, rows);
+    writeOut(out_, text_);
+  }
+
+ private:
   std::ostream& out_;
   OutputBuffer text_;
 };
@@ -389,12 +410,13 @@ constexpr std::string_view kSimulationCancelled =
     "simulation cancelled; the rows of the blocks done are written";
 
 // The simulation check of each block of the line's grid, its rows to the
-// sinks block by block. Every block is checked before the first replicate:
-// one whose expected data fail the marked-versus-released check ends the
-// run as in the table, one that cannot be simulated is bad input, and
-// either writes nothing.
-void checkPass(const Pass& pass, const SimulateOptions& simulate, bool progress_shown,
-               std::ostream& err) {
+// sinks block by block: of the CVs or, where `question` asks about trends,
+// of the power to detect them. Every block is checked before the first
+// replicate: one whose expected data fail the marked-versus-released check
+// ends the run as in the table, one that cannot be simulated is bad input,
+// and either writes nothing.
+void checkPass(const Pass& pass, const SimulateOptions& simulate, const PowerQuestion& question,
+               bool progress_shown, std::ostream& err) {
   const auto simulation = std::make_unique<BlockSimulation>();
   for (const float N : pass.pages) {
     for (const float P : pass.grid) {
@@ -402,6 +424,13 @@ void checkPass(const Pass& pass, const SimulateOptions& simulate, bool progress_
         throw modelCheckStopAt(pass.design, simulation->expected);
       }
       refuseUnsimulable(pass.design, N, P);
+      if (!question.asked()) continue;
+      if (const std::string problem = powerStudyProblem(pass.design, N, P, question);
+          !problem.empty()) {
+        throw Stop{kExitBadInput,
+                   "cannot simulate the trends of the block N = " + std::string(csvText(N)) +
+                       ", P = " + std::string(csvText(P)) + ": " + problem};
+      }
     }
   }
   stopIfCancelled(pass.watch, kSimulationCancelled);
@@ -411,15 +440,29 @@ void checkPass(const Pass& pass, const SimulateOptions& simulate, bool progress_
       err, progress_shown, pass.watch,
       simulate.replicates * static_cast<std::int64_t>(pass.pages.size() * pass.grid.size()));
   std::vector<CheckRow> rows;
+  std::vector<PowerCheckRow> power_rows;
   for (const float N : pass.pages) {
     for (const float P : pass.grid) {
-      if (!pass.out) return;                            // reported by the caller
-      setUpSimulation(pass.design, N, P, *simulation);  // passed above
-      if (!checkBlock(*simulation, simulate.seed, simulate.replicates, threads, progress, rows)) {
-        throw Stop{kExitCancelled, std::string(kSimulationCancelled)};
+      if (!pass.out) return;  // reported by the caller
+      if (question.asked()) {
+        if (!checkPower(pass.design, N, P, question, simulate.seed, simulate.replicates, threads,
+                        progress, power_rows)) {
+          throw Stop{kExitCancelled, std::string(kSimulationCancelled)};
+        }
+      } else {
+        setUpSimulation(pass.design, N, P, *simulation);  // passed above
+        if (!checkBlock(*simulation, simulate.seed, simulate.replicates, threads, progress, rows)) {
+          throw Stop{kExitCancelled, std::string(kSimulationCancelled)};
+        }
       }
       progress.partDone(simulate.replicates);
-      for (Sink* sink : pass.sinks) sink->blockChecked(N, P, rows);
+      for (Sink* sink : pass.sinks) {
+        if (question.asked()) {
+          sink->powerChecked(N, P, power_rows);
+        } else {
+          sink->blockChecked(N, P, rows);
+        }
+      }
     }
   }
 }
@@ -466,6 +509,7 @@ void plan(const PlanRequest& request, const PlanEnvironment& environment, std::i
   std::optional<TidyTable> tidy;
   std::optional<TargetTable> target_table;
   std::optional<CheckTable> check_table;
+  std::optional<PowerCheckTable> power_check_table;
   std::optional<Chart> chart;
   switch (request.table) {
     case Table::None:
@@ -477,7 +521,11 @@ void plan(const PlanRequest& request, const PlanEnvironment& environment, std::i
       sinks.push_back(&target_table.emplace(*design, request, out));
       break;
     case Table::Check:
-      sinks.push_back(&check_table.emplace(*design, out));
+      if (request.power.asked()) {
+        sinks.push_back(&power_check_table.emplace(out));
+      } else {
+        sinks.push_back(&check_table.emplace(*design, out));
+      }
       break;
   }
   if (!request.chart_file.empty()) {
@@ -502,7 +550,9 @@ void plan(const PlanRequest& request, const PlanEnvironment& environment, std::i
                        : "cancelled; no chart is written");
   }
   if (simulated_targets) targets();
-  if (request.table == Table::Check) checkPass(pass, request.simulate, environment.progress, err);
+  if (request.table == Table::Check) {
+    checkPass(pass, request.simulate, request.power, environment.progress, err);
+  }
   if (tidy) tidy->notes(err);
   if (chart && out) writeWhole(request.chart_file, renderChart(chart->data), "the chart");
 }

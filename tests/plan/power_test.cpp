@@ -141,3 +141,48 @@ TEST(PlanPower, WithoutPower) {
             std::string::npos)
       << above.err;
 }
+
+// With --simulate, the power check of each block: a row per trend asked
+// about, whose analytic power is the tidy table's, the same on any number
+// of threads.
+TEST(PlanPower, SimulationChecksEachBlocksPower) {
+  const std::vector<std::string> arguments = {"--power", "survival=-0.2,population=-0.05",
+                                              "--process-sd", "0.02"};
+  std::vector<std::string> simulated = arguments;
+  for (const char* word : {"--simulate", "100", "--seed", "7", "--threads", "1"}) {
+    simulated.push_back(word);
+  }
+  const Outcome one = runPlanWith(simulated, kDesign);
+  ASSERT_EQ(one.status, 0) << one.err;
+  simulated.back() = "3";
+  EXPECT_EQ(runPlanWith(simulated, kDesign).out, one.out);
+  const std::vector<std::string> rows = lines(one.out);
+  ASSERT_EQ(rows[0],
+            "N,P,effect,change,process_sd,alpha,analytic_power,simulated_power,simulated_power_se,"
+            "type_i_error,type_i_error_se,failed,verdict,why");
+  const std::vector<std::string> tidy = lines(runPlanWith(arguments, kDesign).out);
+  std::vector<std::string> expected;
+  for (const std::string& row : tidy) {
+    if (row.find(",trend,") == std::string::npos) continue;
+    // N,P,effect,trend,value,min_MJ: N,P,effect and the power.
+    const std::size_t effect_end = row.find(",trend,");
+    const std::string value = row.substr(effect_end + 7, row.rfind(',') - effect_end - 7);
+    const bool survival = row.find("survival") != std::string::npos;
+    expected.push_back(row.substr(0, effect_end) + (survival ? ",-0.2,0.02," : ",-0.05,0,") +
+                       "0.05," + value);
+  }
+  ASSERT_EQ(rows.size(), expected.size() + 1);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(rows[i + 1].substr(0, expected[i].size() + 1), expected[i] + ",") << rows[i + 1];
+  }
+}
+
+TEST(PlanPower, SimulationRefusesATrendItCannotDraw) {
+  const Outcome r = runPlanWith({"--power", "survival=-0.1", "--simulate", "10"},
+                                "10 1 1 .5 .5 .5 1 500 500 100 .5 .5 .1 0 0\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "belrovin-plan: cannot simulate the trends of the block N = 500, P = 0.5: survival on "
+            "the trend must lie above 0 and below 1 to be simulated: interval 1 has 1.000\n");
+}
