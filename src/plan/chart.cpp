@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "format/decimal.h"
 #include "plan/csv.h"
+#include "plan/svg.h"
 
 namespace {
 
 // Layout in pixels.
 constexpr double kMargin = 24;
-constexpr double kAxisRoom = 62;  // tick labels and axis title left of a plot
 constexpr double kPlotWidth = 300;
 constexpr double kPlotHeight = 260;
 constexpr double kPanelGap = 30;
@@ -29,85 +30,6 @@ constexpr double kAnswer = 4;     // from the centre of an answer's square to a 
 constexpr double kTargetRoom = 1.25;
 // The CVs a chart shows; a NaN, zero, negative or more extreme value is not shown.
 constexpr double kSmallestCV = 1e-100, kLargestCV = 1e100;
-
-constexpr std::string_view kColors[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd",
-                                        "#8c564b", "#e377c2", "#17becf", "#7f7f7f", "#bcbd22"};
-// After every colour has been used once, the lines go on dashed.
-constexpr std::string_view kDashes[] = {"", "8 3", "2 2", "8 3 2 3"};
-
-// m * 10^e, the double nearest to it for whole m.
-double scaled(double m, int e) {
-  double power = 1;
-  for (int k = 0; k < (e < 0 ? -e : e); ++k) power = power * 10;
-  return e < 0 ? m / power : m * power;
-}
-
-int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-// Step i of the sequence 1, 2, 5, 10, 20, ...; step 0 is 1.
-double oneTwoFive(int i) {
-  constexpr double kMantissa[] = {1, 2, 5};
-  const int decade = floorDiv(i, 3);
-  return scaled(kMantissa[i - 3 * decade], decade);
-}
-
-// The first step of the sequence at or above `value` (positive, finite).
-int stepAtOrAbove(double value) {
-  int i = 3 * static_cast<int>(std::floor(std::log10(value)));
-  while (oneTwoFive(i) > value) --i;
-  while (oneTwoFive(i) < value) ++i;
-  return i;
-}
-
-struct Axis {
-  double lo = 0, hi = 1;
-  bool log = false;
-  std::vector<double> ticks;
-
-  // 0 at lo, 1 at hi.
-  double fraction(double v) const {
-    if (log) return (std::log10(v) - std::log10(lo)) / (std::log10(hi) - std::log10(lo));
-    return (v - lo) / (hi - lo);
-  }
-};
-
-// From the step of the sequence at or below `smallest` to the one at or above
-// `largest`, ticked at every step; a range of more than nine steps is ticked
-// at whole decades, at most nine of them.
-Axis logAxis(double smallest, double largest) {
-  int lo = stepAtOrAbove(smallest);
-  if (oneTwoFive(lo) > smallest) --lo;
-  int hi = std::max(stepAtOrAbove(largest), lo + 1);
-  Axis axis{oneTwoFive(lo), oneTwoFive(hi), true, {}};
-  if (hi - lo <= 9) {
-    for (int i = lo; i <= hi; ++i) axis.ticks.push_back(oneTwoFive(i));
-    return axis;
-  }
-  const int first = floorDiv(lo, 3);
-  const int last = -floorDiv(-hi, 3);
-  const int every = (last - first + 7) / 8;
-  axis.lo = scaled(1, first);
-  axis.hi = scaled(1, first + (last - first + every - 1) / every * every);
-  for (int d = first; scaled(1, d) <= axis.hi; d += every) axis.ticks.push_back(scaled(1, d));
-  return axis;
-}
-
-// Whole multiples of a step of the sequence, about six of them over the range
-// (finite); a single value starts an axis of its own size, at least 0.5.
-Axis linearAxis(double smallest, double largest) {
-  const double span = largest > smallest ? largest - smallest : std::max(0.5, std::fabs(smallest));
-  const int step = stepAtOrAbove(span / 6);
-  const int decade = floorDiv(step, 3);
-  const double mantissa = oneTwoFive(step - 3 * decade);
-  const double width = oneTwoFive(step);
-  const double first = std::floor(smallest / width);
-  double last = std::ceil(largest / width);
-  if (last == first) last = first + 1;
-  if (!(last - first <= 12)) return Axis{smallest, smallest + span, false, {smallest, largest}};
-  Axis axis{scaled(first * mantissa, decade), scaled(last * mantissa, decade), false, {}};
-  for (double n = first; n <= last; n = n + 1) axis.ticks.push_back(scaled(n * mantissa, decade));
-  return axis;
-}
 
 // What a panel shows, and how: an estimand's mean CVs on a logarithmic
 // scale, or a trend's powers from 0 to 1.
@@ -188,117 +110,6 @@ bool anySimulated(const ChartData& chart) {
   });
 }
 
-class Svg {
- public:
-  void raw(std::string_view s) { text_ += s; }
-  void number(double v) {
-    char room[320];  // any double with one decimal
-    const auto end = decimal::fixed(room, room + sizeof room, v, 1).ptr;
-    text_.append(room, end);
-  }
-  // "x,y" of a points list.
-  void point(double x, double y) {
-    number(x);
-    raw(",");
-    number(y);
-  }
-  void escaped(std::string_view s) {
-    for (char c : s) {
-      if (c == '&') {
-        text_ += "&amp;";
-      } else if (c == '<') {
-        text_ += "&lt;";
-      } else if (c == '>') {
-        text_ += "&gt;";
-      } else {
-        text_ += c;
-      }
-    }
-  }
-  void line(double x1, double y1, double x2, double y2, std::string_view style) {
-    raw("<line x1=\"");
-    number(x1);
-    raw("\" y1=\"");
-    number(y1);
-    raw("\" x2=\"");
-    number(x2);
-    raw("\" y2=\"");
-    number(y2);
-    raw("\" ");
-    raw(style);
-    raw("/>\n");
-  }
-  void text(double x, double y, std::string_view style, std::string_view content) {
-    raw("<text x=\"");
-    number(x);
-    raw("\" y=\"");
-    number(y);
-    raw("\" ");
-    raw(style);
-    raw(">");
-    escaped(content);
-    raw("</text>\n");
-  }
-  // The stroke of line `k`: its colour, and its dashes once the colours repeat.
-  void stroke(std::size_t k) {
-    constexpr std::size_t colours = std::size(kColors);
-    raw("stroke=\"");
-    raw(kColors[k % colours]);
-    raw("\"");
-    const std::string_view dashes = kDashes[k / colours % std::size(kDashes)];
-    if (!dashes.empty()) {
-      raw(" stroke-dasharray=\"");
-      raw(dashes);
-      raw("\"");
-    }
-  }
-  std::string take() { return std::move(text_); }
-
- private:
-  std::string text_;
-};
-
-struct Frame {
-  double left, top, width, height;
-  double x(const Axis& a, double v) const { return left + a.fraction(v) * width; }
-  double y(const Axis& a, double v) const { return top + height - a.fraction(v) * height; }
-};
-
-void drawAxes(Svg& svg, const Frame& f, const Axis& x_axis, const Axis& y_axis,
-              std::string_view y_title) {
-  for (double t : y_axis.ticks) {
-    const double y = f.y(y_axis, t);
-    svg.line(f.left, y, f.left + f.width, y, "stroke=\"#dddddd\"");
-    svg.line(f.left - 5, y, f.left, y, "stroke=\"#000000\"");
-    svg.text(f.left - 8, y + 4, "text-anchor=\"end\" font-size=\"12\"", csvText(t));
-  }
-  for (double t : x_axis.ticks) {
-    const double x = f.x(x_axis, t);
-    svg.line(x, f.top, x, f.top + f.height, "stroke=\"#dddddd\"");
-    svg.line(x, f.top + f.height, x, f.top + f.height + 5, "stroke=\"#000000\"");
-    svg.text(x, f.top + f.height + 19, "text-anchor=\"middle\" font-size=\"12\"", csvText(t));
-  }
-  svg.raw("<rect x=\"");
-  svg.number(f.left);
-  svg.raw("\" y=\"");
-  svg.number(f.top);
-  svg.raw("\" width=\"");
-  svg.number(f.width);
-  svg.raw("\" height=\"");
-  svg.number(f.height);
-  svg.raw("\" fill=\"none\" stroke=\"#000000\"/>\n");
-  svg.text(f.left + f.width / 2, f.top + f.height + 42, "text-anchor=\"middle\" font-size=\"13\"",
-           "capture probability P");
-  const double y_middle = f.top + f.height / 2;
-  svg.raw("<text x=\"0\" y=\"0\" text-anchor=\"middle\" font-size=\"13\" transform=\"translate(");
-  svg.number(f.left - kAxisRoom + 14);
-  svg.raw(",");
-  svg.number(y_middle);
-  svg.raw(") rotate(-90)\">");
-  svg.escaped(y_title);
-  svg.raw("</text>\n");
-}
-
 // An answer's marker centred on (x, y): a triangle (analytic) or a square
 // (in simulation), filled in its line's colour, with its N, P and kind.
 void answerMarker(Svg& svg, bool simulated, double x, double y) {
@@ -377,7 +188,7 @@ void drawPanel(Svg& svg, const ChartData& chart, const ChartPanel& panel, const 
   svg.raw(">\n");
   svg.text(f.left + f.width / 2, f.top - 12,
            "text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\"", shown.title);
-  drawAxes(svg, f, x_axis, y_axis, shown.y_title);
+  drawAxes(svg, f, x_axis, y_axis, "capture probability P", shown.y_title);
   if (empty) {
     svg.text(f.left + f.width / 2, f.top + f.height / 2, "text-anchor=\"middle\" font-size=\"13\"",
              shown.none);
@@ -399,33 +210,13 @@ void drawPanel(Svg& svg, const ChartData& chart, const ChartPanel& panel, const 
   }
   for (std::size_t n = 0; n < chart.lines.size(); ++n) {
     const ChartLine& line = chart.lines[n];
-    auto point = [&](std::size_t p) { return shown.plottable(chart.P[p], shown.of(line, p)); };
-    // Each run of two or more points in a row is one polyline.
-    for (std::size_t first = 0; first < chart.P.size();) {
-      std::size_t end = first;
-      while (end < chart.P.size() && point(end)) ++end;
-      if (end - first >= 2) {
-        svg.raw("<polyline fill=\"none\" stroke-width=\"2\" ");
-        svg.stroke(n);
-        svg.raw(" points=\"");
-        for (std::size_t p = first; p < end; ++p) {
-          if (p > first) svg.raw(" ");
-          svg.point(f.x(x_axis, static_cast<double>(chart.P[p])), f.y(y_axis, shown.of(line, p)));
-        }
-        svg.raw("\"/>\n");
-      }
-      first = end + 1;  // past the gap, or the end
-    }
+    std::vector<std::optional<SvgPoint>> points(chart.P.size());
     for (std::size_t p = 0; p < chart.P.size(); ++p) {
-      if (!point(p)) continue;
-      svg.raw("<circle r=\"2.5\" cx=\"");
-      svg.number(f.x(x_axis, static_cast<double>(chart.P[p])));
-      svg.raw("\" cy=\"");
-      svg.number(f.y(y_axis, shown.of(line, p)));
-      svg.raw("\" fill=\"");
-      svg.raw(kColors[n % std::size(kColors)]);
-      svg.raw("\"/>\n");
+      if (!shown.plottable(chart.P[p], shown.of(line, p))) continue;
+      points[p] =
+          SvgPoint{f.x(x_axis, static_cast<double>(chart.P[p])), f.y(y_axis, shown.of(line, p))};
     }
+    drawSeries(svg, n, points);
     // The simulated mean CVs: open diamonds in the line's colour.
     for (const SimulatedPoint& s : chart.simulated) {
       if (!onLine(line, s) || !shown.shows(s) || !shown.plottable(s.P, s.cv)) continue;
@@ -440,7 +231,7 @@ void drawPanel(Svg& svg, const ChartData& chart, const ChartPanel& panel, const 
       svg.raw("\" data-verdict=\"");
       svg.raw(s.verdict);
       svg.raw("\" fill=\"none\" stroke-width=\"1.5\" stroke=\"");
-      svg.raw(kColors[n % std::size(kColors)]);
+      svg.raw(lineColour(n));
       svg.raw("\" points=\"");
       svg.point(x, y - kDiamond);
       svg.raw(" ");
@@ -456,7 +247,7 @@ void drawPanel(Svg& svg, const ChartData& chart, const ChartPanel& panel, const 
         if (a.simulated != simulated || !onLine(line, a) || !shown.plottable(a.P, shown.of(a))) {
           continue;
         }
-        drawAnswer(svg, a, kColors[n % std::size(kColors)], f.x(x_axis, static_cast<double>(a.P)),
+        drawAnswer(svg, a, lineColour(n), f.x(x_axis, static_cast<double>(a.P)),
                    f.y(y_axis, shown.of(a)));
       }
     }
@@ -520,17 +311,7 @@ std::string renderChart(const ChartData& chart) {
       kMargin / 2;
 
   Svg svg;
-  svg.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  svg.raw("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"");
-  svg.number(width);
-  svg.raw("\" height=\"");
-  svg.number(height);
-  svg.raw("\" viewBox=\"0 0 ");
-  svg.number(width);
-  svg.raw(" ");
-  svg.number(height);
-  svg.raw("\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n");
-  svg.raw("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n");
+  beginSvg(svg, width, height);
   svg.text(kMargin, 32, "font-size=\"19\" font-weight=\"bold\"",
            trends > 0 ? "Expected CVs and trend power against capture probability"
                       : "Expected CVs against capture probability");
@@ -557,18 +338,7 @@ std::string renderChart(const ChartData& chart) {
   svg.text(legend_left, kPlotTop + 4, "font-size=\"13\" font-weight=\"bold\"", "population N");
   double y = kPlotTop + 26;
   for (std::size_t n = 0; n < chart.lines.size(); ++n, y += kLegendRow) {
-    svg.raw("<line stroke-width=\"2\" ");
-    svg.stroke(n);
-    svg.raw(" x1=\"");
-    svg.number(legend_left);
-    svg.raw("\" y1=\"");
-    svg.number(y - 4);
-    svg.raw("\" x2=\"");
-    svg.number(legend_left + 26);
-    svg.raw("\" y2=\"");
-    svg.number(y - 4);
-    svg.raw("\"/>\n");
-    svg.text(legend_left + 34, y, "font-size=\"12\"", csvText(chart.lines[n].N));
+    legendLine(svg, n, legend_left, y, csvText(chart.lines[n].N));
   }
   if (target_shown) {
     svg.line(legend_left, y - 4, legend_left + 26, y - 4,
