@@ -363,11 +363,18 @@ void gridPass(const Pass& pass, std::string_view cancelled) {
   if (!passed) throw modelCheckStopAt(pass.design, *block);
 }
 
-// A design that cannot be simulated at N and P is bad input.
-void refuseUnsimulable(const Design& design, float N, float P) {
+// A design that cannot be simulated at N and P, or whose trends asked
+// about cannot be, is bad input.
+void refuseUnsimulable(const Design& design, float N, float P, const PowerQuestion& question) {
+  const auto block = [&] {
+    return "the block N = " + std::string(csvText(N)) + ", P = " + std::string(csvText(P)) + ": ";
+  };
   if (const std::string problem = studyProblem(design, N, P); !problem.empty()) {
-    throw Stop{kExitBadInput, "cannot simulate the block N = " + std::string(csvText(N)) +
-                                  ", P = " + std::string(csvText(P)) + ": " + problem};
+    throw Stop{kExitBadInput, "cannot simulate " + block() + problem};
+  }
+  if (!question.asked()) return;
+  if (const std::string problem = powerStudyProblem(design, N, P, question); !problem.empty()) {
+    throw Stop{kExitBadInput, "cannot simulate the trends of " + block() + problem};
   }
 }
 
@@ -380,11 +387,13 @@ void targetPass(const Pass& pass, const Targets& targets, const PowerQuestion& q
                 std::string_view cancelled) {
   const bool simulated = simulate.replicates > 0;
   if (simulated) {
-    for (const float N : pass.pages) refuseUnsimulable(pass.design, N, scanProbability(kScanSteps));
+    for (const float N : pass.pages) {
+      refuseUnsimulable(pass.design, N, scanProbability(kScanSteps), question);
+    }
   }
   SimulateOptions settings = simulate;
   settings.threads = threadsOf(simulate);
-  const std::int64_t per_N = kMostSearchSteps * simulate.replicates;
+  const std::int64_t per_N = searchReplicates(simulate, question);
   ProgressLine progress(err, progress_shown && simulated, pass.watch,
                         per_N * static_cast<std::int64_t>(pass.pages.size()));
   const auto block = std::make_unique<Block>();
@@ -398,7 +407,8 @@ void targetPass(const Pass& pass, const Targets& targets, const PowerQuestion& q
     if (simulated) {
       progress.searching("N = " + std::string(csvText(N)) + " (" + std::to_string(n + 1) + " of " +
                          std::to_string(pass.pages.size()) + ")");
-      answer = searchSimulatedTarget(pass.design, N, targets, *result, settings, progress);
+      answer =
+          searchSimulatedTarget(pass.design, N, targets, question, *result, settings, progress);
       if (!answer) throw Stop{kExitCancelled, std::string(cancelled)};
       progress.partDone(per_N);
     }
@@ -423,14 +433,7 @@ void checkPass(const Pass& pass, const SimulateOptions& simulate, const PowerQue
       if (!runBlock(pass.design, static_cast<double>(N), P, simulation->expected)) {
         throw modelCheckStopAt(pass.design, simulation->expected);
       }
-      refuseUnsimulable(pass.design, N, P);
-      if (!question.asked()) continue;
-      if (const std::string problem = powerStudyProblem(pass.design, N, P, question);
-          !problem.empty()) {
-        throw Stop{kExitBadInput,
-                   "cannot simulate the trends of the block N = " + std::string(csvText(N)) +
-                       ", P = " + std::string(csvText(P)) + ": " + problem};
-      }
+      refuseUnsimulable(pass.design, N, P, question);
     }
   }
   stopIfCancelled(pass.watch, kSimulationCancelled);

@@ -1,5 +1,6 @@
 #include "plan/target_table.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "plan/check_table.h"
@@ -67,6 +68,14 @@ void appendTargetColumns(OutputBuffer& out, const Targets& targets, const PowerQ
         out.append(suffix);
       }
     }
+    for (Trend trend : kTrends) {
+      if (!question.effects[indexOf(trend)].asked) continue;
+      for (const std::string_view suffix : {"", "_se"}) {
+        out.append(",simulated_");
+        out.append(namesOf(trend).table);
+        out.append(suffix);
+      }
+    }
     if (costed) out.append(",simulated_cost");
     out.push_back(',');
     out.append(kTargetMetColumn);
@@ -113,6 +122,16 @@ void appendTargetCells(OutputBuffer& out, const Targets& targets, const PowerQue
       out.append(csvText(row ? row->simulated_cv : kNaN));
       out.push_back(',');
       out.append(csvText(row ? row->simulated_cv_se : kNaN));
+    }
+    for (Trend trend : kTrends) {
+      if (!question.effects[indexOf(trend)].asked) continue;
+      const auto row = std::find_if(simulated->power_rows.begin(), simulated->power_rows.end(),
+                                    [&](const PowerCheckRow& p) { return p.trend == trend; });
+      const bool found = row != simulated->power_rows.end();
+      out.push_back(',');
+      out.append(csvText(found ? row->simulated_power : kNaN));
+      out.push_back(',');
+      out.append(csvText(found ? row->simulated_power_se : kNaN));
     }
     if (costs) {
       out.push_back(',');

@@ -28,7 +28,8 @@ AnswerCosts answerCosts(const Design& design, float N, const TargetResult& analy
 // (power_survival_trend, power_population_trend) and with `costed` cost;
 // with `simulated`, then simulated_P, simulated_adults_caught,
 // simulated_reached, simulated_NAME and simulated_NAME_se for each named
-// estimate, with `costed` simulated_cost, then target_met, verdict and why.
+// estimate and each trend asked about, with `costed` simulated_cost, then
+// target_met, verdict and why.
 void appendTargetHeader(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,
                         bool simulated, bool costed);
 // The header's columns after N, each after a comma, without the line end.
@@ -39,7 +40,8 @@ void appendTargetColumns(OutputBuffer& out, const Targets& targets, const PowerQ
 // a capture period, to single precision as N and P; reached is TRUE or
 // FALSE. `simulated` (null without the simulation) gives the answer in
 // simulation, its CVs and their Monte Carlo standard errors from the
-// check's whole-study rows (NA where the check has none), target_met as
+// check's whole-study rows (NA where the check has none), its powers from
+// the power check's rows, target_met as
 // simulatedTargetMet, verdict and why as simulatedVerdict and simulatedWhy.
 // `costs` (null without costs) gives the cost at each answer.
 void appendTargetRow(OutputBuffer& out, const Targets& targets, const PowerQuestion& question,

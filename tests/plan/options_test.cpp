@@ -97,8 +97,6 @@ TEST(PlanOptions, BadCommandLinesGiveTheUsageAndStatus2) {
       {{"--power", "survival=-0.1", "--target", "power=1"},
        "bad target power=1: the power wanted must be a number above 0 and below 1, as power=0.8"},
       {{"--power", "survival=-0.1", "--target", "power=0.8,power=0.9"}, "target power given twice"},
-      {{"--power", "survival=-0.1", "--target", "N=0.1,power=0.8", "--simulate", "10"},
-       "a power target is found from the analytic power"},
       {{"--target", "Q=1"},
        "bad target 'Q=1': write N=, PHI= or YOUNG= and a CV, or power= and a "
        "power"},

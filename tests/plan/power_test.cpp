@@ -11,8 +11,10 @@
 #include "input/read_design.h"
 #include "model/block.h"
 #include "plan/csv.h"
+#include "plan/limits.h"
 #include "plan/targets.h"
 #include "plan_run.h"
+#include "simulate/power_check.h"
 
 namespace {
 
@@ -185,4 +187,44 @@ TEST(PlanPower, SimulationRefusesATrendItCannotDraw) {
   EXPECT_EQ(r.err,
             "belrovin-plan: cannot simulate the trends of the block N = 500, P = 0.5: survival on "
             "the trend must lie above 0 and below 1 to be simulated: interval 1 has 1.000\n");
+}
+
+// A power target in simulation: the answer is the first step whose
+// simulated power reaches the target (the step before it does not), with
+// the simulated power of the answer in its columns, on any threads.
+TEST(PlanPower, TargetInSimulationIsTheFirstStepWithThePower) {
+  const std::string design = "8 1 .8 .5 0 .5 1 400 400 100 .3 .3 .1 0 0\n";
+  std::vector<std::string> arguments = {
+      "--power", "population=-0.05", "--target", "power=0.7", "--simulate",
+      "200",     "--threads",        "1"};
+  const Outcome one = runPlanWith(arguments, design);
+  ASSERT_EQ(one.status, 0) << one.err;
+  arguments.back() = "3";
+  EXPECT_EQ(runPlanWith(arguments, design).out, one.out);
+  const std::vector<std::string> rows = lines(one.out);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0],
+            "N,P,adults_caught,reached,power_population_trend,simulated_P,simulated_adults_caught,"
+            "simulated_reached,simulated_power_population_trend,"
+            "simulated_power_population_trend_se,target_met,verdict,why");
+  std::vector<std::string> cells;
+  std::istringstream row(rows[1]);
+  for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+  ASSERT_EQ(cells[7], "TRUE") << rows[1];
+  const float P = std::stof(cells[5]);
+  const int k = static_cast<int>(std::lround(static_cast<double>(P) * kScanSteps));
+  std::istringstream in(design);
+  const auto read = readDesign(in);
+  PowerQuestion question;
+  question.effects[indexOf(Trend::Population)] = {true, -0.05, 0};
+  const auto simulatedPower = [&](int step) {
+    std::vector<PowerCheckRow> power_rows;
+    Unwatched unwatched;
+    EXPECT_TRUE(checkPower(*read, 400, scanProbability(step), question, kDefaultSeed, 200, 1,
+                           unwatched, power_rows));
+    return power_rows.at(0).simulated_power;
+  };
+  EXPECT_EQ(cells[8], std::string(csvText(simulatedPower(k))));
+  EXPECT_GE(simulatedPower(k), 0.7);
+  EXPECT_LT(simulatedPower(k - 1), 0.7);
 }

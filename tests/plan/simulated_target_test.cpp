@@ -92,7 +92,7 @@ TEST(SimulatedTarget, MeetsTargetsOnTheNamedWholeStudyRows) {
       {{meanRow(Estimand::AdultSurvival, 0.05, 0.001, 0)}, false},  // no population row
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(simulationMeetsTargets(c.rows, targets), c.meets)
+    EXPECT_EQ(simulationMeetsTargets(c.rows, {}, targets), c.meets)
         << c.rows[0].simulated_cv << " " << c.rows.back().simulated_cv << " "
         << c.rows.back().failed;
   }
@@ -102,7 +102,7 @@ TEST(SimulatedTarget, MeetsTargetsOnTheNamedWholeStudyRows) {
 // worst of the whole-study rows, and why names each row that is not ok.
 TEST(SimulatedTarget, JudgesTheAnswer) {
   const Targets targets = targetsOf(0.1, 0.2);
-  SimulatedTarget answer{true, 0.05f, {}};
+  SimulatedTarget answer{true, 0.05f, {}, {}};
   const auto with = [&](double phi_cv, double phi_se, double n_failed, Verdict young) {
     answer.rows = {meanRow(Estimand::AdultSurvival, phi_cv, phi_se, 0),
                    meanRow(Estimand::YoungSurvival, 0.3, 0.01, 0, young),

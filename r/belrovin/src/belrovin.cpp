@@ -717,7 +717,7 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP 
     }
     if (!simulated) continue;
     const std::optional<SimulatedTarget> answer =
-        searchSimulatedTarget(*d.design, n, targets, result, options, watch);
+        searchSimulatedTarget(*d.design, n, targets, asked, result, options, watch);
     if (!answer) break;
     watch.runDone(per_N);
     simulated_P.push_back(naIfNotFinite(answer->P));
