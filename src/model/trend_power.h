@@ -83,7 +83,7 @@ inline constexpr std::size_t indexOf(Trend trend) { return static_cast<std::size
 struct TrendNames {
   std::string_view key;    // survival
   std::string_view table;  // power_survival_trend
-  std::string_view title;  // Survival trend
+  std::string_view title;  // Power: survival trend
 };
 
 inline constexpr PerTrend<TrendNames> kTrendNames = {{
