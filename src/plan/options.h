@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "input/command_line.h"
 #include "model/cost.h"
@@ -32,7 +34,16 @@ struct PlanRequest {
   // --power, --process-sd, --process-sd-population, --alpha, --one-sided.
   PowerQuestion power;
   std::optional<CostRates> cost;  // --cost
-  std::string design_file;        // FILE; empty or "-": standard input
+  // --compare: the answers of several designs to --target, with their costs.
+  bool compare = false;
+  // --vary NAME=v1,v2,...: an item of the parameter line (its index in
+  // kParameterFields) and the texts of its values.
+  struct Vary {
+    std::size_t item = 0;
+    std::vector<std::string> values;
+  };
+  std::vector<Vary> vary;   // in the order given
+  std::string design_file;  // FILE; empty or "-": standard input
 };
 
 // The ids of belrovin-plan's options, as a usage error's item names them.
@@ -49,7 +60,16 @@ enum class PlanOption : int {
   Alpha,
   OneSided,
   Cost,
+  Compare,
+  Vary,
 };
+
+// The most designs that --compare compares.
+inline constexpr std::size_t kMostDesigns = 1000;
+
+// Why --vary cannot vary the item `name` of the parameter line (N1, N2,
+// NINC, P1, P2, PINC, PRT); empty for the others.
+std::string_view unvariedBecause(std::string_view name);
 
 // belrovin-plan's options, usage and help.
 CommandProgram planProgram();
@@ -59,7 +79,9 @@ CommandProgram planProgram();
 // --target, whose lists are merged; --csv goes with neither --target nor
 // --simulate; --seed and --threads go with --simulate; --process-sd goes
 // with a survival trend, --process-sd-population with a population trend,
-// --alpha and --one-sided with --power, a power target with --power.
+// --alpha and --one-sided with --power, a power target with --power;
+// --compare with --target and --cost, --vary with --compare, each item
+// varied once, at most kMostDesigns designs.
 std::variant<PlanRequest, Stop> planRequest(const CommandLine& line);
 
 // What keeps `request` from being run on `design`, as bad input naming the
