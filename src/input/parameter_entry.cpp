@@ -33,7 +33,6 @@ constexpr std::string_view kHelp[] = {
     "NPER,NBET,FI,PS,PRPNY,FY,PRPPC,N1,N2,NINC,P1,P2,PINC,MEAN:",
 };
 
-constexpr std::size_t kLineColumns = 128;
 constexpr std::size_t kLineItems = std::size(kParameterFields);
 
 std::string itemName(std::size_t i) { return std::string(kParameterFields[i].name); }
@@ -97,7 +96,7 @@ bool enterParameters(RecordWriter& writer, StreamSource& input, ParameterSet& pa
 
 bool readParameterLine(StreamSource& input, ParameterSet& par) {
   // The line: its first 128 characters, filled up with blanks.
-  std::array<char, kLineColumns> line;
+  std::array<char, kParameterLineColumns> line;
   line.fill(' ');
   int c = input.next();
   if (c == CharSource::kEnd) {
@@ -107,12 +106,12 @@ bool readParameterLine(StreamSource& input, ParameterSet& par) {
                    lineNames()};
   }
   std::size_t length = 0;
-  while (c >= 0 && length < kLineColumns) {
+  while (c >= 0 && length < kParameterLineColumns) {
     line[length++] = static_cast<char>(c);
     c = input.next();
   }
-  const bool cut = length == kLineColumns && !endsValue(c);
-  const bool longer = length == kLineColumns && c >= 0;
+  const bool cut = length == kParameterLineColumns && !endsValue(c);
+  const bool longer = length == kParameterLineColumns && c >= 0;
   while (c >= 0) c = input.next();  // the rest of the line is dropped
 
   if (line[0] < '0' || line[0] > '9') return false;

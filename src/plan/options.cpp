@@ -9,7 +9,9 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
+#include "model/parameters.h"
 #include "plan/cost_list.h"
 #include "plan/csv.h"
 #include "plan/list_number.h"
@@ -21,6 +23,7 @@ constexpr std::string_view kUsage =
     "                     [--power survival=-0.10,population=-0.03 [--process-sd S]\n"
     "                      [--process-sd-population S] [--alpha A] [--one-sided]]\n"
     "                     [--cost fixed=5000,capture_period=2000,mark=12,...]\n"
+    "                     [--compare [--vary NAME=v1,v2,...]...]\n"
     "                     [--svg CHART] [--simulate REPS [--seed S] [--threads T]] [FILE]\n"
     "       belrovin-plan --help | --version\n";
 
@@ -38,7 +41,9 @@ constexpr OptionSpec kOptions[] = {
     {"process-sd-population", true, id(PlanOption::ProcessSdPopulation)},
     {"alpha", true, id(PlanOption::Alpha)},
     {"one-sided", false, id(PlanOption::OneSided)},
-    {"cost", true, id(PlanOption::Cost)}};
+    {"cost", true, id(PlanOption::Cost)},
+    {"compare", false, id(PlanOption::Compare)},
+    {"vary", true, id(PlanOption::Vary)}};
 
 Stop optionError(std::string problem, PlanOption option) {
   return usageError(std::move(problem), optionItem(id(option)));
@@ -124,6 +129,54 @@ std::optional<Stop> takeEffects(const GivenOption& option, PerTrend<TrendEffect>
   }
 }
 
+// "NBET=1,2,3": an item of the parameter line that --vary can vary, not
+// varied before, and its values, each one value between commas, added to
+// `vary`; else the problem.
+std::optional<Stop> takeVary(const GivenOption& option, std::vector<PlanRequest::Vary>& vary) {
+  const std::string_view text = option.value;
+  const auto problem = [&](std::string_view what) {
+    return usageError("--vary " + std::string(what), optionItem(option.id));
+  };
+  const std::size_t equals = text.find('=');
+  const std::string_view name = text.substr(0, equals);
+  const auto field = std::find_if(std::begin(kParameterFields), std::end(kParameterFields),
+                                  [&](const ParameterField& f) { return f.name == name; });
+  if (field == std::end(kParameterFields) || equals == std::string_view::npos) {
+    std::string items;
+    for (const ParameterField& f : kParameterFields) {
+      if (!unvariedBecause(f.name).empty()) continue;
+      items += items.empty() ? "" : " ";
+      items += f.name;
+    }
+    return problem("'" + std::string(text) +
+                   "': write an item of the parameter line and its values, as NBET=1,2 (the "
+                   "items: " +
+                   items + ")");
+  }
+  if (const std::string_view why = unvariedBecause(name); !why.empty()) {
+    return problem(std::string(name) + ": " + std::string(why));
+  }
+  const auto item = static_cast<std::size_t>(field - std::begin(kParameterFields));
+  if (std::any_of(vary.begin(), vary.end(), [&](const auto& v) { return v.item == item; })) {
+    return problem(std::string(name) + " given twice: give its values in one list");
+  }
+  PlanRequest::Vary& varied = vary.emplace_back(PlanRequest::Vary{item, {}});
+  std::string_view values = text.substr(equals + 1);
+  while (true) {
+    const std::size_t comma = values.find(',');
+    const std::string_view value = values.substr(0, comma);
+    if (value.empty() || value.find_first_of(" \t/*") != std::string_view::npos) {
+      return problem(
+          std::string(text) + ": value " + std::to_string(varied.values.size() + 1) +
+          (value.empty() ? " is empty" : ", '" + std::string(value) + "', is not one value") +
+          ": give one value between commas, as NBET=1,2");
+    }
+    varied.values.emplace_back(value);
+    if (comma == std::string_view::npos) return std::nullopt;
+    values.remove_prefix(comma + 1);
+  }
+}
+
 std::string planHelp() {
   return "Reads a BELROVIN design from FILE, or from standard input when FILE is - or not\n"
          "given: the parameter line (fifteen values, NPER NBET FI PS PRPNY FY PRPPC N1 N2\n"
@@ -194,6 +247,25 @@ std::string planHelp() {
          "                 period study, for each block; the target table a column cost (and\n"
          "                 simulated_cost), the cost at each answer. P = 1 takes infinite\n"
          "                 effort: NA.\n"
+         "  --compare      with --target and --cost: the designs of FILE, a parameter line\n"
+         "                 each (no previously collected data), or those that --vary\n"
+         "                 makes from its one line, answered at each N of their common\n"
+         "                 grid (N1 N2 NINC): a row per N and design, by N then cost,\n"
+         "                 N,design, the items that differ between the designs, the target\n"
+         "                 table's columns from P on, cheapest (TRUE for the cheapest\n"
+         "                 design at that N that meets the targets; every one of equal\n"
+         "                 cost) and dominated (TRUE where another design that meets them\n"
+         "                 costs no more and has no larger mean of the named CVs, and less\n"
+         "                 of one; NA where the cost or mean CV is unknown). design is its\n"
+         "                 number, in the order of the lines or of --vary. With --simulate\n"
+         "                 the answers in simulation decide (target_met yes, their cost\n"
+         "                 and CVs). With --svg, a chart of cost against N and against\n"
+         "                 the mean CV, a line per design, the cheapest ringed.\n"
+         "  --vary NAME=v1,v2,...\n"
+         "                 with --compare: a design for every combination of the values of\n"
+         "                 the items varied, the first --vary varying slowest, each value\n"
+         "                 taking its item's place in the line as if written there; any\n"
+         "                 item but N1, N2, NINC, P1, P2, PINC and PRT, each once.\n"
          "  --svg CHART    a chart of the CVs of the whole study against P, one line per N,\n"
          "                 written to the file CHART (replaced only once the chart is whole;\n"
          "                 where CHART is a symbolic link, the file it names);\n"
@@ -258,6 +330,18 @@ std::string planHelp() {
 
 }  // namespace
 
+std::string_view unvariedBecause(std::string_view name) {
+  if (name == "N1" || name == "N2" || name == "NINC") {
+    return "the designs are compared at the same N, those of N1, N2 and NINC of the line: give "
+           "them there";
+  }
+  if (name == "P1" || name == "P2" || name == "PINC") {
+    return "the target scan takes the place of P1, P2 and PINC, which change no answer";
+  }
+  if (name == "PRT") return "PRT changes belrovin's report alone, no answer";
+  return "";
+}
+
 CommandProgram planProgram() {
   return {"belrovin-plan", kUsage, planHelp(), BELROVIN_VERSION, kOptions};
 }
@@ -269,7 +353,8 @@ std::variant<PlanRequest, Stop> planRequest(const CommandLine& line) {
     const auto which = static_cast<PlanOption>(option.id);
     const GivenOption*& first = given[option.id];
     if (first && which != PlanOption::Csv && which != PlanOption::Target &&
-        which != PlanOption::OneSided) {
+        which != PlanOption::OneSided && which != PlanOption::Compare &&
+        which != PlanOption::Vary) {
       return optionError(which == PlanOption::Svg
                              ? "--svg given twice (" + first->value + ", " + option.value +
                                    "): give one chart file"
@@ -333,6 +418,12 @@ std::variant<PlanRequest, Stop> planRequest(const CommandLine& line) {
         request.cost = std::get<CostRates>(rates);
         break;
       }
+      case PlanOption::Compare:
+        request.compare = true;
+        break;
+      case PlanOption::Vary:
+        problem = takeVary(option, request.vary);
+        break;
     }
     if (problem) return *problem;
   }
@@ -367,6 +458,24 @@ std::variant<PlanRequest, Stop> planRequest(const CommandLine& line) {
   if (request.targets && request.targets->power && !request.power.asked()) {
     return usageError("a power target goes with --power LIST, the trends whose power is wanted",
                       {StopItem::Kind::Target, kPowerTargetItem});
+  }
+  if (request.compare && !(request.targets && request.cost)) {
+    return optionError(
+        "--compare finds the cheapest design that meets the targets: give --target LIST and "
+        "--cost LIST",
+        PlanOption::Compare);
+  }
+  if (!request.vary.empty() && !request.compare) {
+    return optionError("--vary makes the designs of --compare: give --compare", PlanOption::Vary);
+  }
+  std::size_t designs = 1;
+  for (const PlanRequest::Vary& vary : request.vary) {
+    if (vary.values.size() > kMostDesigns / designs) {
+      return optionError("--vary makes more than " + std::to_string(kMostDesigns) +
+                             " designs, the most compared at a time",
+                         PlanOption::Vary);
+    }
+    designs *= vary.values.size();
   }
   if (request.targets) {
     request.table = PlanRequest::Table::Targets;

@@ -22,6 +22,7 @@
 #include "model/value_meaning.h"
 #include "plan/chart.h"
 #include "plan/check_table.h"
+#include "plan/compare.h"
 #include "plan/csv.h"
 #include "plan/options.h"
 #include "plan/progress_line.h"
@@ -29,7 +30,6 @@
 #include "plan/target_table.h"
 #include "plan/tidy_table.h"
 #include "simulate/simulation.h"
-#include "simulate/study.h"
 
 namespace {
 
@@ -366,15 +366,8 @@ void gridPass(const Pass& pass, std::string_view cancelled) {
 // A design that cannot be simulated at N and P, or whose trends asked
 // about cannot be, is bad input.
 void refuseUnsimulable(const Design& design, float N, float P, const PowerQuestion& question) {
-  const auto block = [&] {
-    return "the block N = " + std::string(csvText(N)) + ", P = " + std::string(csvText(P)) + ": ";
-  };
-  if (const std::string problem = studyProblem(design, N, P); !problem.empty()) {
-    throw Stop{kExitBadInput, "cannot simulate " + block() + problem};
-  }
-  if (!question.asked()) return;
-  if (const std::string problem = powerStudyProblem(design, N, P, question); !problem.empty()) {
-    throw Stop{kExitBadInput, "cannot simulate the trends of " + block() + problem};
+  if (std::string problem = simulationProblem(design, N, P, question); !problem.empty()) {
+    throw Stop{kExitBadInput, std::move(problem)};
   }
 }
 
@@ -488,6 +481,10 @@ std::unique_ptr<const Design> designOf(const PlanRequest& request,
 void plan(const PlanRequest& request, const PlanEnvironment& environment, std::istream& in,
           std::ostream& out, std::ostream& err) {
   using Table = PlanRequest::Table;
+  if (request.compare) {
+    compareDesigns(request, environment, in, out, err);
+    return;
+  }
   const auto design = designOf(request, environment, in, err);
   if (!design) return;
   const ParameterGrids grids = buildGrids(design->par);

@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "plan/check_table.h"
+#include "plan/csv.h"
+#include "simulate/power_check.h"
 #include "simulate/simulation.h"
+#include "simulate/study.h"
 
 namespace {
 
@@ -213,4 +216,19 @@ std::string simulatedWhy(const SimulatedTarget& answer, const Targets& targets) 
     add(text);
   }
   return why;
+}
+
+std::string simulationProblem(const Design& design, float N, float P,
+                              const PowerQuestion& question) {
+  const auto block = [&] {
+    return "the block N = " + std::string(csvText(N)) + ", P = " + std::string(csvText(P)) + ": ";
+  };
+  if (std::string problem = studyProblem(design, N, P); !problem.empty()) {
+    return "cannot simulate " + block() + problem;
+  }
+  if (!question.asked()) return {};
+  if (std::string problem = powerStudyProblem(design, N, P, question); !problem.empty()) {
+    return "cannot simulate the trends of " + block() + problem;
+  }
+  return {};
 }

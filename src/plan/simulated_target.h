@@ -91,6 +91,12 @@ std::optional<SimulatedTarget> searchSimulatedTarget(
     const Design& design, float N, const Targets& targets, const PowerQuestion& question,
     const TargetResult& analytic, const SimulateOptions& options, Progress& progress);
 
+// What keeps the block (N, P) of `design`, or the trends `question` asks
+// about, from being simulated, as "cannot simulate the block N = 200, P =
+// 1: ..."; empty where nothing does.
+std::string simulationProblem(const Design& design, float N, float P,
+                              const PowerQuestion& question);
+
 // The most replicates a search for one N makes: kMostSearchSteps blocks,
 // each checked once and once more for the power of the trends asked about.
 std::int64_t searchReplicates(const SimulateOptions& options, const PowerQuestion& question);
