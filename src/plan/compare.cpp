@@ -105,7 +105,9 @@ std::vector<Candidate> candidatesOf(const PlanRequest& request,
   for (int k = 1; k <= kScanSteps; ++k) scanned.push_back(scanProbability(k));
   const auto none = std::make_unique<CollectedData>();
   std::vector<Candidate> candidates;
-  for (const auto& [par, name] : lines) {
+  for (const auto& line : lines) {
+    const ParameterSet& par = line.first;
+    const std::string& name = line.second;
     const auto refuse = [&](std::string message, StopItem item) {
       return Stop{kExitBadInput, name + ": " + message, item};
     };
