@@ -13,6 +13,49 @@ constexpr MeasureText kMeasureTexts[kMeasures] = {
     {"coverage", 3, false, false},
 };
 
+// The header: `first` columns, a column for each measure, verdict and why.
+template <std::size_t F, class Measure, std::size_t M>
+void appendHeader(OutputBuffer& out, const std::string_view (&first)[F],
+                  const Measure (&measures)[M]) {
+  for (const std::string_view column : first) {
+    out.append(column);
+    out.push_back(',');
+  }
+  for (const Measure& measure : measures) {
+    out.append(measure.column);
+    out.push_back(',');
+  }
+  out.append(kVerdictColumn);
+  out.push_back(',');
+  out.append(kWhyColumn);
+  out.push_back('\n');
+}
+
+// "N,P,estimate" of a row.
+void appendFirstCells(OutputBuffer& out, const CsvText& N, const CsvText& P,
+                      std::string_view estimate) {
+  out.append(N);
+  out.push_back(',');
+  out.append(P);
+  out.push_back(',');
+  out.append(estimate);
+}
+
+// ",measures...,verdict,why" of a row, and its end.
+template <class Row, class Measure, std::size_t M>
+void appendLastCells(OutputBuffer& out, const Row& row, const Measure (&measures)[M],
+                     const std::string& why) {
+  for (const Measure& measure : measures) {
+    out.push_back(',');
+    out.append(csvText(row.*measure.value));
+  }
+  out.push_back(',');
+  out.append(verdictName(row.verdict));
+  out.push_back(',');
+  out.append(why);  // the last column, and no comma in it: unquoted
+  out.push_back('\n');
+}
+
 }  // namespace
 
 std::string_view verdictName(Verdict v) {
@@ -54,74 +97,28 @@ std::string verdictReasons(const CheckRow& row) {
   return text;
 }
 
-void appendCheckHeader(OutputBuffer& out) {
-  for (const std::string_view column : kCheckRowColumns) {
-    out.append(column);
-    out.push_back(',');
-  }
-  for (const CheckMeasure& measure : kCheckMeasures) {
-    out.append(measure.column);
-    out.push_back(',');
-  }
-  out.append(kVerdictColumn);
-  out.push_back(',');
-  out.append(kWhyColumn);
-  out.push_back('\n');
-}
+void appendCheckHeader(OutputBuffer& out) { appendHeader(out, kCheckRowColumns, kCheckMeasures); }
 
 void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
                      std::span<const CheckRow> rows) {
   const CsvText N_text = csvText(N), P_text = csvText(P);
   for (const CheckRow& row : rows) {
-    out.append(N_text);
-    out.push_back(',');
-    out.append(P_text);
-    out.push_back(',');
-    out.append(namesOf(row.cell.estimand).table);
+    appendFirstCells(out, N_text, P_text, namesOf(row.cell.estimand).table);
     out.push_back(',');
     out.append(periodText(design, row.cell.estimand, row.cell.period));
-    for (const CheckMeasure& measure : kCheckMeasures) {
-      out.push_back(',');
-      out.append(csvText(row.*measure.value));
-    }
-    out.push_back(',');
-    out.append(verdictName(row.verdict));
-    out.push_back(',');
-    out.append(verdictReasons(row));  // the last column, and no comma in it: unquoted
-    out.push_back('\n');
+    appendLastCells(out, row, kCheckMeasures, verdictReasons(row));
   }
 }
 
 void appendPowerCheckHeader(OutputBuffer& out) {
-  out.append("N,P,effect");
-  for (const PowerCheckMeasure& measure : kPowerCheckMeasures) {
-    out.push_back(',');
-    out.append(measure.column);
-  }
-  out.push_back(',');
-  out.append(kVerdictColumn);
-  out.push_back(',');
-  out.append(kWhyColumn);
-  out.push_back('\n');
+  appendHeader(out, kPowerCheckRowColumns, kPowerCheckMeasures);
 }
 
 void appendPowerCheckRows(OutputBuffer& out, float N, float P,
                           std::span<const PowerCheckRow> rows) {
   const CsvText N_text = csvText(N), P_text = csvText(P);
   for (const PowerCheckRow& row : rows) {
-    out.append(N_text);
-    out.push_back(',');
-    out.append(P_text);
-    out.push_back(',');
-    out.append(namesOf(row.trend).table);
-    for (const PowerCheckMeasure& measure : kPowerCheckMeasures) {
-      out.push_back(',');
-      out.append(csvText(row.*measure.value));
-    }
-    out.push_back(',');
-    out.append(verdictName(row.verdict));
-    out.push_back(',');
-    out.append(powerVerdictReasons(row));  // the last column, and no comma in it
-    out.push_back('\n');
+    appendFirstCells(out, N_text, P_text, namesOf(row.trend).table);
+    appendLastCells(out, row, kPowerCheckMeasures, powerVerdictReasons(row));
   }
 }

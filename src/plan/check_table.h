@@ -54,9 +54,10 @@ void appendCheckRows(OutputBuffer& out, const Design& design, float N, float P,
                      std::span<const CheckRow> rows);
 
 // The table of the power check: a row for each trend asked about of each
-// block simulated, the columns N, P, effect (power_survival_trend or
-// power_population_trend), then those of kPowerCheckMeasures, verdict and
-// why.
+// block simulated, the columns kPowerCheckRowColumns (effect:
+// power_survival_trend or power_population_trend), then those of
+// kPowerCheckMeasures, verdict and why.
+inline constexpr std::string_view kPowerCheckRowColumns[] = {"N", "P", "effect"};
 struct PowerCheckMeasure {
   std::string_view column;
   double PowerCheckRow::*value;
