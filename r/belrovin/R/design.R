@@ -52,12 +52,16 @@ meaning_error <- function(problem, n, p, grids = c(n = "n", p = "p")) {
                         " in single precision, as the model holds it")
     }
   }
-  # A rate or probability given in per cent.
-  if (value %in% c("fi", "ps", "fy", "p") && isTRUE(given > 1 && given <= 100)) {
-    message <- sprintf("%s; rates are fractions: %s for %s %%", message,
-                       format(given / 100, digits = 15, nsmall = 2), format(given, digits = 15))
-  }
+  if (value %in% c("fi", "ps", "fy", "p")) message <- paste0(message, percent_hint(given))
   stop(message, call. = FALSE)
+}
+
+# For a rate or probability that looks given in per cent, what to give
+# instead; "" for any other value.
+percent_hint <- function(given) {
+  if (!isTRUE(given > 1 && given <= 100)) return("")
+  sprintf("; rates are fractions: %s for %s %%", format(given / 100, digits = 15, nsmall = 2),
+          format(given, digits = 15))
 }
 
 # MEAN of the parameter line: 0 for the arithmetic mean of the interval

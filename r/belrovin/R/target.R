@@ -2,7 +2,7 @@
 
 target_p <- function(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, survival = NULL,
                      population = NULL, alpha = 0.05, process_sd = 0, process_sd_population = 0,
-                     one_sided = FALSE, simulate = NULL, seed = NULL, threads = NULL,
+                     one_sided = FALSE, cost = NULL, simulate = NULL, seed = NULL, threads = NULL,
                      progress = interactive()) {
   check_design(design)
   limits <- numeric()
@@ -39,8 +39,12 @@ target_p <- function(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, s
     }
     power <- as.numeric(power)
   }
+  if (!is.null(cost) && !inherits(cost, "belrovin_cost_rates")) {
+    stop("`cost` must be NULL or the rates of cost_rates(), as cost_rates(fixed = 5000, mark = 12)",
+         call. = FALSE)
+  }
   if (is.null(simulate)) {
-    found <- .target_scan(unclass(design), limits, power, question, NULL, NULL, NULL, NULL)
+    found <- .target_scan(unclass(design), limits, power, question, cost, NULL, NULL, NULL, NULL)
   } else {
     if (!is.null(design$collected)) {
       stop("a design with previously collected data cannot be simulated", call. = FALSE)
@@ -48,8 +52,8 @@ target_p <- function(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, s
     settings <- simulation_settings(simulate, seed, threads, progress, "simulate")
     watch <- simulation_watch(progress, simulate * .limits()$search_steps * length(design$n))
     on.exit(watch$close())
-    found <- .target_scan(unclass(design), limits, NULL, question, settings$reps, settings$seed,
-                          settings$threads, watch$report)
+    found <- .target_scan(unclass(design), limits, NULL, question, cost, settings$reps,
+                          settings$seed, settings$threads, watch$report)
     watch$done()
   }
   written <- intersect(c("N", "P", "adults_caught", "simulated_P", "simulated_adults_caught"),

@@ -13,7 +13,7 @@
 \usage{
 target_p(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, survival = NULL,
          population = NULL, alpha = 0.05, process_sd = 0, process_sd_population = 0,
-         one_sided = FALSE, simulate = NULL, seed = NULL, threads = NULL,
+         one_sided = FALSE, cost = NULL, simulate = NULL, seed = NULL, threads = NULL,
          progress = interactive())
 }
 \arguments{
@@ -32,6 +32,9 @@ target_p(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, survival = NU
     trends and their test, as for \code{\link{power_table}}: with or
     without \code{power}, the powers at each answer are columns of the
     table.}
+  \item{cost}{\code{NULL}, or the rates of \code{\link{cost_rates}}: the
+    expected cost of the study at each answer is a column of the table, as
+    \code{belrovin-plan --cost} gives it.}
   \item{simulate}{\code{NULL}, or the replicates of each capture
     probability that the search in simulation tries (1 to 10^8), for the
     CV targets.}
@@ -78,12 +81,18 @@ target_p(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, survival = NU
     about, in this order, its power at \code{P} (see
     \code{\link{power_table}}; \code{NA} where the estimates cannot show
     it).}
+  \item{cost}{with \code{cost}: the expected cost of the study at
+    \code{P} (see \code{\link{cost_table}}); \code{NA} where it is
+    infinite (an \code{effort} rate where \code{P} is 1) or where the
+    block fails the model check.}
   \item{simulated_P, simulated_adults_caught, simulated_reached}{with
     \code{simulate}: the answer in simulation, as \code{P},
     \code{adults_caught} and \code{reached}.}
   \item{simulated_adult_survival, simulated_adult_survival_se, ...}{for
     each named target, the simulated CV at \code{simulated_P} and its Monte
     Carlo standard error.}
+  \item{simulated_cost}{with \code{cost}: the expected cost at
+    \code{simulated_P}, as \code{cost}.}
   \item{target_met}{\code{"yes"}, \code{"unsure"} where the interval of a
     simulated CV (plus or minus two standard errors) straddles its target,
     or \code{"no"}.}
@@ -98,4 +107,6 @@ d <- belrovin_design(nper = 10, nbet = 2, fi = 0.8, ps = 0.2, prpny = 0.5, fy = 
 target_p(d, N = 0.10, PHI = 0.05, YOUNG = 0.15)
 target_p(d, N = 0.10, PHI = 0.05, simulate = 200, seed = 1, threads = 1)
 target_p(d, N = 0.10, power = 0.8, survival = -0.2, population = -0.05)
+target_p(d, N = 0.10, PHI = 0.05,
+         cost = cost_rates(fixed = 5000, capture_period = 2000, resight_period = 800, mark = 12))
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "input/read_design.h"
 #include "input/stop.h"
 #include "model/block.h"
+#include "model/cost.h"
 #include "model/design.h"
 #include "model/estimate_names.h"
 #include "model/grids.h"
@@ -33,6 +35,7 @@
 #include "plan/csv.h"
 #include "plan/limits.h"
 #include "plan/simulated_target.h"
+#include "plan/target_table.h"
 #include "plan/targets.h"
 #include "plan/tidy_table.h"
 #include "run/driver.h"
@@ -78,10 +81,12 @@ Rcpp::List namedList(SEXP x, const std::string& what) {
   return Rcpp::List(x);
 }
 
-// Element `name` of `list`, which must hold it; `where` names the list.
-SEXP element(const Rcpp::List& list, const std::string& name, const std::string& where) {
+// Element `name` of `list`, which must hold it; `owner` names the list, and
+// `where` its place in the design.
+SEXP element(const Rcpp::List& list, const std::string& name, const std::string& where,
+             const std::string& owner = "the design") {
   if (Rf_isNull(Rf_getAttrib(list, R_NamesSymbol)) || !list.containsElementNamed(name.c_str())) {
-    Rcpp::stop("the design has no `%s%s`", where, name);
+    Rcpp::stop("%s has no `%s%s`", owner, where, name);
   }
   return list[name];
 }
@@ -240,13 +245,9 @@ bool forEachGridBlock(const CheckedDesign& d, Block& block, OnBlock&& on_block) 
 // power_question() makes: `change` and `process_sd`, numbers named by the
 // keys of the trends asked about, `alpha` and `one_sided`.
 PowerQuestion powerQuestion(SEXP x) {
-  const Rcpp::List list = namedList(x, "the power question");
-  const auto part = [&](const std::string& name) -> SEXP {
-    if (Rf_isNull(Rf_getAttrib(list, R_NamesSymbol)) || !list.containsElementNamed(name.c_str())) {
-      Rcpp::stop("the power question has no `%s`", name);
-    }
-    return list[name];
-  };
+  const std::string owner = "the power question";
+  const Rcpp::List list = namedList(x, owner);
+  const auto part = [&](const std::string& name) { return element(list, name, "", owner); };
   const SEXP change = part("change");
   const R_xlen_t asked = Rf_xlength(change);
   const auto changes = numbers(change, asked, "change");
@@ -270,6 +271,31 @@ PowerQuestion powerQuestion(SEXP x) {
   }
   question.test.one_sided = LOGICAL(one_sided)[0] == TRUE;
   return question;
+}
+
+// The rates of R's cost_rates(): `fixed`, `capture_period`,
+// `resight_period`, `mark`, `sighting` and `effort`, single numbers, and
+// `pilot`, NULL or P0 then E0.
+CostRates costRates(SEXP x) {
+  const std::string owner = "the cost list";
+  const Rcpp::List list = namedList(x, owner);
+  CostRates rates;
+  const std::pair<const char*, double CostRates::*> items[] = {
+      {"fixed", &CostRates::fixed},
+      {"capture_period", &CostRates::capture_period},
+      {"resight_period", &CostRates::resight_period},
+      {"mark", &CostRates::mark},
+      {"sighting", &CostRates::sighting},
+      {"effort", &CostRates::effort}};
+  for (const auto& [name, rate] : items) {
+    rates.*rate = numbers(element(list, name, "", owner), 1, name)[0];
+  }
+  const SEXP pilot = element(list, "pilot", "", owner);
+  if (!Rf_isNull(pilot)) {
+    const auto values = numbers(pilot, 2, "pilot");
+    rates.pilot = Pilot{values[0], values[1]};
+  }
+  return rates;
 }
 
 }  // namespace
@@ -399,6 +425,41 @@ Rcpp::List powerTable(SEXP design, SEXP question) {
   return Rcpp::List::create(Rcpp::Named("N") = N, Rcpp::Named("P") = P,
                             Rcpp::Named("trend") = trend, Rcpp::Named("change") = change,
                             Rcpp::Named("power") = power, Rcpp::Named("problem") = why);
+}
+
+// The expected cost of every block of the design at `rates` (as costRates
+// reads them), with the counts it comes from, as the columns of a data
+// frame: N and P (single precision), capture_periods, resighting_periods,
+// marked_adults, marked_young, sightings, effort (of a capture period; NA
+// without a pilot and at P = 1) and cost (NA where infinite). The element
+// `stopped` names N and P of a block that fails the marked-versus-released
+// check.
+// [[Rcpp::export(.cost_table)]]
+Rcpp::List costTable(SEXP design, SEXP rates) {
+  const CheckedDesign d = checked(design);
+  const CostRates r = costRates(rates);
+  std::vector<double> N, P, marked_adults, marked_young, sightings, effort, cost;
+  std::vector<int> capture_periods, resighting_periods;
+  const auto block = std::make_unique<Block>();
+  const bool passed = forEachGridBlock(d, *block, [&](float n, float p, const Block& done) {
+    const CostCounts counts = costCounts(*d.design, done, r.pilot);
+    N.push_back(naIfNotFinite(n));
+    P.push_back(naIfNotFinite(p));
+    capture_periods.push_back(counts.capture_periods);
+    resighting_periods.push_back(counts.resighting_periods);
+    marked_adults.push_back(naIfNotFinite(counts.marked_adults));
+    marked_young.push_back(naIfNotFinite(counts.marked_young));
+    sightings.push_back(naIfNotFinite(counts.sightings));
+    effort.push_back(naIfNotFinite(counts.effort));
+    cost.push_back(naIfNotFinite(expectedCost(r, counts)));
+  });
+  if (!passed) return Rcpp::List::create(Rcpp::Named("stopped") = modelCheck(*block));
+  return Rcpp::List::create(
+      Rcpp::Named("N") = N, Rcpp::Named("P") = P, Rcpp::Named("capture_periods") = capture_periods,
+      Rcpp::Named("resighting_periods") = resighting_periods,
+      Rcpp::Named("marked_adults") = marked_adults, Rcpp::Named("marked_young") = marked_young,
+      Rcpp::Named("sightings") = sightings, Rcpp::Named("effort") = effort,
+      Rcpp::Named("cost") = cost);
 }
 
 // The estimands' names: in the tables, in a target list and as titles, in
@@ -655,15 +716,16 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
 // `power` (NULL: none), each trend of `question` (as powerQuestion reads
 // it) has that power, with the mean CVs and the powers of the trends there;
 // where none is, P = 1 and those there (NA where that block fails the model
-// check). With `reps` (NULL: none; not with `power`), also the first
-// at which the simulated CVs meet them, as belrovin-plan --target
+// check); with `cost` (NULL: none; rates as costRates reads them), the
+// expected cost there. With `reps` (NULL: none; not with `power`), also the
+// first at which the simulated CVs meet them, as belrovin-plan --target
 // --simulate finds it from `seed` on `threads` threads, watched as
 // .simulate_cv is by `progress` (the replicates done count kMostSearchSteps
-// * reps for each N). N, P and adults_caught are single-precision values;
-// the scan polls for interrupts.
+// * reps for each N), and the cost there. N, P and adults_caught are
+// single-precision values; the scan polls for interrupts.
 // [[Rcpp::export(.target_scan)]]
-Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP question, SEXP reps,
-                      SEXP seed, SEXP threads, SEXP progress) {
+Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP question, SEXP cost,
+                      SEXP reps, SEXP seed, SEXP threads, SEXP progress) {
   const CheckedDesign d = checked(design);
   const SEXP keys = Rf_getAttrib(limits, R_NamesSymbol);
   Targets targets;
@@ -677,6 +739,8 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP 
   }
   if (!Rf_isNull(power)) targets.power = numbers(power, 1, "power")[0];
   const PowerQuestion asked = powerQuestion(question);
+  const std::optional<CostRates> rates =
+      Rf_isNull(cost) ? std::nullopt : std::optional(costRates(cost));
   const bool simulated = !Rf_isNull(reps);
   if (simulated && targets.power) Rcpp::stop("a power target is not searched in simulation");
   SimulateOptions options;
@@ -691,7 +755,7 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP 
     }
   }
 
-  std::vector<double> N, P, caught, simulated_P, simulated_caught;
+  std::vector<double> N, P, caught, costs, simulated_P, simulated_caught, simulated_costs;
   std::vector<int> reached, simulated_reached;
   PerEstimand<std::vector<double>> cv, simulated_cv, simulated_se;
   PerTrend<std::vector<double>> powers;
@@ -715,11 +779,19 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP 
     for (const Trend t : kTrends) {
       powers[indexOf(t)].push_back(naIfNotFinite(result.power[indexOf(t)]));
     }
-    if (!simulated) continue;
-    const std::optional<SimulatedTarget> answer =
-        searchSimulatedTarget(*d.design, n, targets, asked, result, options, watch);
-    if (!answer) break;
-    watch.runDone(per_N);
+    std::optional<SimulatedTarget> answer;
+    if (simulated) {
+      answer = searchSimulatedTarget(*d.design, n, targets, asked, result, options, watch);
+      if (!answer) break;
+      watch.runDone(per_N);
+    }
+    if (rates) {
+      const AnswerCosts at =
+          answerCosts(*d.design, n, result, answer ? &*answer : nullptr, *rates, *block);
+      costs.push_back(naIfNotFinite(at.analytic));
+      simulated_costs.push_back(naIfNotFinite(at.simulated));
+    }
+    if (!answer) continue;
     simulated_P.push_back(naIfNotFinite(answer->P));
     simulated_caught.push_back(naIfNotFinite(adultsCaught(n, answer->P)));
     simulated_reached.push_back(answer->reached ? TRUE : FALSE);
@@ -744,6 +816,7 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP 
       columns.push_back(powers[indexOf(t)], std::string(namesOf(t).table));
     }
   }
+  if (rates) columns.push_back(costs, "cost");
   if (!simulated) return columns;
   columns.push_back(simulated_P, "simulated_P");
   columns.push_back(simulated_caught, "simulated_adults_caught");
@@ -755,6 +828,7 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP 
     columns.push_back(simulated_cv[indexOf(e)], name);
     columns.push_back(simulated_se[indexOf(e)], name + "_se");
   }
+  if (rates) columns.push_back(simulated_costs, "simulated_cost");
   columns.push_back(met, std::string(kTargetMetColumn));
   columns.push_back(verdict, std::string(kVerdictColumn));
   columns.push_back(why, std::string(kWhyColumn));
