@@ -27,6 +27,7 @@
 #include "plan/csv.h"
 #include "plan/options.h"
 #include "plan/plan.h"
+#include "plan/targets.h"
 #include "run/driver.h"
 #include "simulate/check_row.h"
 
@@ -50,16 +51,18 @@ struct LastRun {
 LastRun last;
 
 // An option's item as belrovin-plan's command line names it (--seed), a
-// target's by its key in a target list (PHI); empty for any other item.
+// target's by its key in a target list (PHI, power); empty for any other
+// item.
 std::string itemName(const StopItem& item) {
   if (item.kind == StopItem::Kind::Option) {
     for (const OptionSpec& option : planProgram().options) {
       if (option.id == item.index) return "--" + std::string(option.name);
     }
   }
+  if (item.kind != StopItem::Kind::Target) return {};
+  if (item.index == kPowerTargetItem) return "power";
   const auto k = static_cast<std::size_t>(item.index);
-  if (item.kind != StopItem::Kind::Target || k >= kEstimands.size()) return {};
-  return std::string(namesOf(kEstimands[k]).target);
+  return k < kEstimands.size() ? std::string(namesOf(kEstimands[k]).target) : std::string();
 }
 
 void keep(const std::ostringstream& out, const std::ostringstream& err) {
@@ -103,6 +106,14 @@ SimulatedPoint simulatedPoint(const double* values) {
   }
   return {toSingle(values[0]), toSingle(values[1]), kEstimands[static_cast<std::size_t>(estimand)],
           values[3], verdictName(static_cast<Verdict>(static_cast<int>(verdict)))};
+}
+
+// The arguments of `text`, one to a line.
+std::vector<std::string> argumentLines(std::string text) {
+  std::vector<std::string> words;
+  std::istringstream lines(std::move(text));
+  for (std::string line; std::getline(lines, line);) words.push_back(line);
+  return words;
 }
 
 // belrovin-plan with the arguments `words` (after the program's name) on
@@ -168,22 +179,21 @@ EMSCRIPTEN_KEEPALIVE int runReport(const char* input, std::size_t size) {
 // process's would be.
 EMSCRIPTEN_KEEPALIVE int runPlanner(const char* arguments, std::size_t arguments_size,
                                     const char* input, std::size_t input_size) {
-  std::vector<std::string> words;
-  std::istringstream lines(std::string(arguments, arguments_size));
-  for (std::string line; std::getline(lines, line);) words.push_back(line);
   PageProgress progress;
-  return runPlanWords(std::move(words), std::string(input, input_size), {}, &progress);
+  return runPlanWords(argumentLines(std::string(arguments, arguments_size)),
+                      std::string(input, input_size), {}, &progress);
 }
 
 // The chart that belrovin-plan --svg draws for the design of `input` (a
-// parameter line and any collected data), with the targets of the --target
-// list `targets` (none where empty) and their analytic answers, and with
-// what the page's workers found: the answers in simulation of the
-// `answer_count` numbers at `answers`, N and P for each, and the simulated
-// points of the `count` numbers at `points`, five for each (see
-// simulatedPoint); its exit status. The chart is the last run's output.
-EMSCRIPTEN_KEEPALIVE int drawChart(const char* input, std::size_t input_size, const char* targets,
-                                   std::size_t targets_size, const double* answers,
+// parameter line and any collected data) with the arguments in `arguments`
+// (one to a line: a --target list, whose analytic answers it marks,
+// --power and its test), and with what the page's workers found: the
+// answers in simulation of the `answer_count` numbers at `answers`, N and P
+// for each, and the simulated points of the `count` numbers at `points`,
+// five for each (see simulatedPoint); its exit status. The chart is the
+// last run's output.
+EMSCRIPTEN_KEEPALIVE int drawChart(const char* input, std::size_t input_size, const char* arguments,
+                                   std::size_t arguments_size, const double* answers,
                                    std::size_t answer_count, const double* points,
                                    std::size_t count) {
   constexpr const char* kChart = "/tmp/drawn.svg";
@@ -208,8 +218,8 @@ EMSCRIPTEN_KEEPALIVE int drawChart(const char* input, std::size_t input_size, co
     keep(std::ostringstream(), refusal);
     return refused;
   }
-  std::vector<std::string> words = {"--svg", kChart};
-  if (targets_size > 0) words.push_back("--target=" + std::string(targets, targets_size));
+  std::vector<std::string> words = argumentLines(std::string(arguments, arguments_size));
+  words.insert(words.begin(), {"--svg", kChart});
   const int status =
       runPlanWords(std::move(words), std::string(input, input_size), environment, nullptr);
   last.out.clear();

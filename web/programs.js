@@ -11,8 +11,8 @@ const string = (pointer) => Module['UTF8ToString'](pointer);
 // The stop that ended the last run: its message and what it concerns, the
 // kind of its item with an index or name: line (index: the item, 1 to 15),
 // collected-periods, adult-row or young-row (index: the row),
-// adult-releases, young-releases, option, target (name: N, PHI or YOUNG), or
-// none.
+// adult-releases, young-releases, option (name: --seed, --cost, …), target
+// (name: N, PHI, YOUNG or power), or none.
 function lastStop() {
   const message = string(Module['_lastStopMessage']());
   if (message === '') return null;
@@ -70,15 +70,15 @@ Module['plan'] = (args, input) => {
   return run;
 };
 
-// The chart of belrovin-plan --svg for `input` and the --target list
-// `targets` ('' for none), which marks the analytic answers, with the
-// answers found in simulation marked, [N, P] each, and simulated `points`
-// drawn, [N, P, estimand, CV, verdict] each: the
+// The chart of belrovin-plan --svg for `input` with `args` (an array of
+// arguments: a --target list, whose analytic answers it marks, --power and
+// its test), with the answers found in simulation marked, [N, P] each, and
+// simulated `points` drawn, [N, P, estimand, CV, verdict] each: the
 // estimand by its index (adult survival, young survival, population size),
 // the verdict by its code (ok, caution, poor, no population, unsure). The
 // SVG is its output.
-Module['chart'] = (input, targets, answers, points) => {
+Module['chart'] = (input, args, answers, points) => {
   const numbers = [answers, points].map((list) => new Float64Array(list.flat()));
-  const { output, ...run } = runOnTexts(Module['_drawChart'], [input, targets], numbers);
+  const { output, ...run } = runOnTexts(Module['_drawChart'], [input, args.join('\n')], numbers);
   return run;
 };

@@ -2,8 +2,9 @@
 // Text from the address, the data box or the core is only ever set as text
 // (textContent, value, attributes), never parsed as markup into the page.
 import {
-  LINE, TARGETS, DEFAULTS, fromFragment, toFragment, lineFieldProblem, targetProblem, lineValue, PERCENT_FIELDS,
-  inputText, targetList, placeDiagnostic, narrowedInput, joinTables, adultsToCatch, shortNumber,
+  LINE, TARGETS, POWER_FIELDS, COST_FIELDS, DEFAULTS, fromFragment, toFragment, lineFieldProblem, listFieldProblem, lineValue,
+  PERCENT_FIELDS, inputText, targetList, powerArgs, powerTarget, costArgs, asksPower, placeDiagnostic, narrowedInput, joinTables,
+  adultsToCatch, shortNumber, money, powerText, toPercent,
 } from './design.js';
 import { chartValues, drawChart } from './chart.js';
 
@@ -32,10 +33,13 @@ const GROUPS = {
 };
 
 // A field with its label in words, the programs' name for it in small
-// print, its help and its error.
-function fieldBox(key, label, code, help, parent, before = null) {
-  const input = make('input', { id: `f-${key}`, name: key, autocomplete: 'off', spellcheck: false });
-  input.setAttribute('inputmode', 'decimal');
+// print, its help and its error; a text field, or a choice of `options`
+// ([value, words] each).
+function fieldBox(key, label, code, help, parent, before = null, options = null) {
+  const input = options
+    ? make('select', { id: `f-${key}`, name: key }, ...options.map(([value, words]) => make('option', { value, textContent: words })))
+    : make('input', { id: `f-${key}`, name: key, autocomplete: 'off', spellcheck: false });
+  if (!options) input.setAttribute('inputmode', 'decimal');
   input.setAttribute('aria-describedby', `h-${key} e-${key}`);
   const labelNode = make('label', { htmlFor: `f-${key}` }, `${label} `, make('span', { className: 'code', textContent: `(${code})` }));
   const box = make('div', { className: 'field' }, labelNode, input,
@@ -54,8 +58,14 @@ for (const [group, names] of Object.entries(GROUPS)) {
   }
 }
 for (const t of TARGETS) fieldBox(t.key, t.label, t.name, t.help, $('targets'));
+const SIDES = [['', 'either way'], ['one', 'a decline only']];
+for (const f of POWER_FIELDS) fieldBox(f.key, f.label, f.code, f.help, $('power'), null, f.key === 'sides' ? SIDES : null);
+for (const f of COST_FIELDS) fieldBox(f.key, f.label, f.code, f.help, $('cost'));
 
-const DESIGN_KEYS = [...LINE.map((f) => f.name), ...TARGETS.map((t) => t.key), 'data'];
+// The fields of the questions beyond the precision: each makes an item of
+// an option's list, as a target does.
+const QUESTION_FIELDS = [...POWER_FIELDS, ...COST_FIELDS];
+const DESIGN_KEYS = [...LINE.map((f) => f.name), ...TARGETS.map((t) => t.key), ...QUESTION_FIELDS.map((f) => f.key), 'data'];
 
 let heldYoungTarget = ''; // the young target that no young emptied
 
@@ -87,6 +97,18 @@ function youngRule() {
 function writeFields(design) {
   for (const key of Object.keys(DEFAULTS)) $(`f-${key}`).value = design[key];
   heldYoungTarget = '';
+}
+
+// The variation of the population in words as it is typed; whether each
+// question beyond the precision is asked, for the printed plan.
+function questionRule() {
+  const design = readFields();
+  const sd = design.sdPop.trim();
+  const percent = toPercent(sd);
+  $('h-sdPop').textContent = percent === null ? POWER_FIELDS.find((f) => f.key === 'sdPop').help
+    : `${sd}: the population strays about ${percent} % from its trend from year to year.`;
+  $('power').dataset.asked = String(asksPower(design));
+  $('cost').dataset.asked = String(costArgs(design).length > 0);
 }
 
 function showError(place, text) {
@@ -129,6 +151,7 @@ function loadAddress() {
   shownFragment = location.hash;
   writeFields(location.hash.length > 1 ? fromFragment(location.hash) : { ...DEFAULTS });
   youngRule();
+  questionRule();
   editedField = null;
   evaluate();
 }
@@ -178,7 +201,8 @@ function workerFailed(message) {
   startWorker();
   document.body.dataset.restarts = String(Number(document.body.dataset.restarts ?? 0) + 1);
   const next = pending ?? (current && failed?.id !== 0 && {
-    type: 'design', id: 0, input: current.input, targets: current.targets, view: viewSpec(),
+    type: 'design', id: 0, input: current.input, targets: current.targets, powerTarget: current.powerTarget,
+    groups: current.groups, view: viewSpec(),
     page: Number($('page-select').value) || 1,
   });
   pending = null;
@@ -225,14 +249,22 @@ function evaluate() {
       bad = true;
     }
   }
+  // a field that cannot be an item of its list: its target, or its group
+  // of options, is left out
   const design2 = { ...design };
-  for (const t of TARGETS) {
-    const problem = targetProblem(t.key, design[t.key]);
+  const refused = new Set();
+  for (const key of [...TARGETS.map((t) => t.key), ...QUESTION_FIELDS.map((f) => f.key)]) {
+    const problem = listFieldProblem(key, design[key]);
     if (problem) {
-      showError(t.key, problem);
-      design2[t.key] = '';
+      showError(key, problem);
+      design2[key] = '';
+      refused.add(key);
     }
   }
+  const groups = {
+    power: POWER_FIELDS.some((f) => refused.has(f.key)) ? [] : powerArgs(design),
+    cost: COST_FIELDS.some((f) => refused.has(f.key)) ? [] : costArgs(design),
+  };
   stopCheck('the design changed: run the check again for the new one');
   $('line-text').textContent = inputText(design).split('\n')[0];
   if (bad) {
@@ -244,8 +276,8 @@ function evaluate() {
     return;
   }
   const job = {
-    type: 'design', id: ++jobId, design, input: inputText(design), targets: targetList(design2), view: viewSpec(),
-    page: Number($('page-select').value) || 1, fragment: location.hash,
+    type: 'design', id: ++jobId, design, input: inputText(design), targets: targetList(design2), powerTarget: powerTarget(design),
+    groups, view: viewSpec(), page: Number($('page-select').value) || 1, fragment: location.hash,
   };
   setStatus('Computing…');
   if (busy) pending = job;
@@ -263,7 +295,8 @@ function markStale(design) {
   document.body.classList.toggle('stale', stale);
   $('stale-note').hidden = !stale;
   if (!stale) return;
-  const named = [...LINE.map((f) => [f.name, f.label]), ...TARGETS.map((t) => [t.key, `${t.label} CV wanted`]), ['data', 'Collected data']];
+  const named = [...LINE.map((f) => [f.name, f.label]), ...TARGETS.map((t) => [t.key, `${t.label} CV wanted`]),
+    ...QUESTION_FIELDS.map((f) => [f.key, f.label]), ['data', 'Collected data']];
   const changed = named.filter(([key]) => design[key] !== current.design[key])
     .map(([key, label]) => (key === 'data' ? 'other collected data' : `${label} ${current.design[key].trim() || 'empty'}`));
   $('stale-note').textContent = `Not yet your design: these results are for the last one that could be read${
@@ -286,6 +319,10 @@ const notes = (err) => err.trimEnd().split('\n').filter((line) => /^belrovin(-pl
 
 function showDesign(result, job) {
   const answered = performance.now() - sentAt;
+  for (const refused of result.refused) {
+    const { place, text } = placeDiagnostic(refused);
+    showError(place, text);
+  }
   if (result.status === 2) {
     const { place, text } = placeDiagnostic(result);
     showError(place, text);
@@ -296,8 +333,9 @@ function showDesign(result, job) {
   }
   markStale(null);
   current = {
-    design: job.design, input: job.input, targets: job.targets, chartTargets: result.chartTargets, target: result.target,
-    fragment: job.fragment, status: result.status, svg: result.svg, blocks: result.grid.blocks, curves: result.curves,
+    design: job.design, input: job.input, targets: job.targets, powerTarget: job.powerTarget, groups: result.groups,
+    chartArgs: result.chartArgs, chartTargets: result.chartTargets, target: result.target, alone: result.alone, fragment: job.fragment, status: result.status, svg: result.svg,
+    blocks: result.grid.blocks, curves: result.curves,
   };
   if (result.status === 1) showError('general', modelCheckText(result));
   $('design-note').textContent = result.status === 0 ? notes(result.err) : '';
@@ -344,19 +382,35 @@ function showChart(svg, note = '') {
   chartUrl = svg ? URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' })) : null;
   if (chartUrl) $('chart-download').href = chartUrl;
   else $('chart-download').removeAttribute('href');
+  const test = current.groups.power.some((arg) => arg.startsWith('--power=')) ? powerTest(current.design) : '';
+  $('chart-title').textContent = test ? 'CVs and power against capture probability' : 'CVs against capture probability';
   drawChart($('chart-box'), chartValues({
     rows: svg ? current.curves : [], targets: current.chartTargets, analytic: targetRows(),
-    simulatedAnswers: simulatedAnswer?.rows, checks: [...(verdicts?.values() ?? []), ...(simulatedAnswer?.checks ?? [])],
+    simulatedAnswers: simulatedAnswer?.rows, checks: [...(verdicts?.values() ?? []), ...(simulatedAnswer?.checks ?? [])], test,
   }));
 }
+
+// The test of a trend that `design` asks for, in words.
+const powerTest = (design) => `Power to detect each trend: ${design.sides === 'one' ? 'a one-sided test against a decline'
+  : 'a two-sided test'} at level ${design.alpha.trim() || '0.05'}.`;
 
 // --- The answer ---------------------------------------------------------------------
 
 const TARGET_HEADINGS = {
   N: 'Population size N', P: 'Capture probability P', adults_caught: 'Adults to catch per capture period (P × N)',
-  reached: 'Precision reached', adult_survival: 'CV of adult survival', young_survival: 'CV of young survival',
-  population_size: 'CV of population size',
+  reached: 'Reached', adult_survival: 'CV of adult survival', young_survival: 'CV of young survival',
+  population_size: 'CV of population size', power_survival_trend: 'Power: survival trend',
+  power_population_trend: 'Power: population trend', cost: 'Expected cost',
 };
+
+// A cell of the target table for the reader, by its column.
+function targetCell(name, text, cells) {
+  if (name === 'reached') return text === 'TRUE' ? 'yes' : 'no: best at P = 1';
+  if (name === 'adults_caught') return adultsToCatch(cells[0], cells[1]).product;
+  if (name === 'cost') return money(text);
+  if (name.startsWith('power_')) return powerText(text);
+  return /survival|population_size/.test(name) ? shortNumber(text) : text;
+}
 
 // The CVs at the analytic answer of each N; the answer itself.
 function showTarget(target) {
@@ -370,8 +424,8 @@ function showTarget(target) {
     showError(place, text);
   }
   $('target-note').textContent = target.out ? ''
-    : target.status !== 0 ? 'No answer: see the marked field of the precision you need.'
-      : 'Fill in the precision you need (in your study) to get an answer.';
+    : target.status !== 0 ? 'No answer: see the marked field of the precision or the power you need.'
+      : 'Fill in the precision you need, or a change to detect with the power wanted (in your study), to get an answer.';
   $('target').hidden = !target.out;
   if (target.out) {
     const [header, ...lines] = target.out.trimEnd().split('\n');
@@ -381,11 +435,7 @@ function showTarget(target) {
       const tr = make('tr');
       const cells = line.split(',');
       cells.forEach((text, i) => {
-        const name = names[i];
-        const shown = name === 'reached' ? (text === 'TRUE' ? 'yes' : 'no: best at P = 1')
-          : name === 'adults_caught' ? adultsToCatch(cells[0], cells[1]).product
-            : /survival|population_size/.test(name) ? shortNumber(text) : text;
-        const td = make('td', { textContent: shown });
+        const td = make('td', { textContent: targetCell(names[i], text, cells) });
         td.dataset.value = text;
         tr.append(td);
       });
@@ -403,45 +453,106 @@ function answerCell(label, ...content) {
 }
 
 // The capture probability and the adults to catch of an answer found (or
-// not, up to P = 1).
-function answerCells(N, P, reached, where) {
+// not, up to P = 1), with what sets it (`said`).
+function answerCells(N, P, reached, where, said = '') {
+  const why = said ? [make('span', { className: 'why', textContent: said })] : [];
   if (!reached) {
-    return [answerCell(`P${where}`, 'not reached, even at P = 1'), answerCell(`Adults to catch${where}`, '—')];
+    return [answerCell(`P${where}`, 'not reached, even at P = 1', ...why), answerCell(`Adults to catch${where}`, '—')];
   }
   const { product, whole } = adultsToCatch(N, P);
-  return [answerCell(`P${where}`, P),
+  return [answerCell(`P${where}`, P, ...why),
     answerCell(`Adults to catch${where}`, make('strong', { textContent: String(whole) }),
       make('span', { className: 'why', textContent: product === String(whole) ? `P × N = ${product}` : `P × N = ${product}, so ${whole}` }))];
 }
 
-// For each N, the analytic answer and, once the search has run, the answer
-// in simulation with the light of the check there.
+const TRENDS = { power_survival_trend: 'survival trend', power_population_trend: 'population trend' };
+
+// The powers of a target table's row, each trend's in words: "80.2 %
+// (population trend)"; with `prefix` 'simulated_', those in simulation.
+const powersOf = (row, prefix = '') => Object.keys(TRENDS).filter((name) => `${prefix}${name}` in row)
+  .map((name) => `${powerText(row[`${prefix}${name}`])} (${TRENDS[name]})`).join(', ');
+
+// What sets the answer's P at N where both the precision and a power are
+// wanted, from the answer to each alone; where none reaches them, which
+// falls short.
+function settingOf(row) {
+  const alone = (table) => readCheck(table).find((r) => r.N === row.N);
+  const [cvs, power] = [alone(current.alone.cvs), alone(current.alone.power)];
+  if (row.reached !== 'TRUE') {
+    if (cvs.reached !== 'TRUE' && power.reached !== 'TRUE') return 'neither the precision nor the power is reached';
+    if (cvs.reached !== 'TRUE') return `the power is reached from P = ${power.P}, the precision at no P`;
+    if (power.reached !== 'TRUE') return `the precision is reached from P = ${cvs.P}, the power at no P`;
+    return `the precision (from P = ${cvs.P}) and the power (from P = ${power.P}) are never reached together`;
+  }
+  if (row.P === cvs.P && row.P === power.P) return 'the precision and the power need the same P';
+  if (row.P === power.P) return `set by the power; the precision alone needs P = ${cvs.P}`;
+  if (row.P === cvs.P) return `set by the precision; the power alone needs P = ${power.P}`;
+  return `the precision and the power together; alone, the precision needs P = ${cvs.P}, the power P = ${power.P}`;
+}
+
+// Why an answer to the power alone is not reached, in words.
+const powerShort = (row) => `no P gives the power wanted: catching every adult (P = 1) gives ${powersOf(row)}`;
+
+// A cost cell: the expected cost, or why there is none.
+const costCell = (label, text) => answerCell(label, money(text),
+  ...(text === 'NA' ? [make('span', { className: 'why', textContent: 'P = 1 takes endless capture effort' })] : []));
+
+// Whether the shown answer asks for a power.
+const powerWanted = () => current.chartTargets.split(',').some((item) => item.startsWith('power='));
+
+// For each N, the analytic answer with the power there and its cost, and,
+// once the search has run, the answer in simulation with the power and the
+// cost there and the light of the check there.
 function showAnswer() {
   const rows = targetRows();
   $('target-sim').hidden = rows.length === 0;
   $('answer-box').hidden = rows.length === 0;
   const simulated = new Map((simulatedAnswer?.rows ?? []).map((row) => [row.N, row]));
+  const [powers, costs] = [rows.some((row) => powersOf(row) !== ''), rows.some((row) => 'cost' in row)];
   const headings = ['Population size N', 'Capture probability P', 'Adults to catch per capture period',
-    ...(simulated.size ? ['P in simulation', 'Adults to catch, in simulation', 'Check of the CVs there'] : [])];
+    ...(powers ? ['Power to detect the change there'] : []), ...(costs ? ['Expected cost of the study'] : []),
+    ...(simulated.size ? ['P in simulation', 'Adults to catch, in simulation', ...(powers ? ['Power in simulation'] : []),
+      ...(costs ? ['Expected cost, in simulation'] : []), 'Check of the CVs there'] : [])];
   $('answer-table').tHead.replaceChildren(make('tr', {}, ...headings.map((h) => make('th', { scope: 'col', textContent: h }))));
   $('answer-table').tBodies[0].replaceChildren(...rows.map((row) => {
-    const tr = make('tr', {}, answerCell('Population size N', row.N), ...answerCells(row.N, row.P, row.reached === 'TRUE', ''));
+    const reached = row.reached === 'TRUE';
+    const said = current.alone ? settingOf(row) : !reached && powerWanted() && !current.targets ? powerShort(row) : '';
+    const tr = make('tr', {}, answerCell('Population size N', row.N), ...answerCells(row.N, row.P, reached, '', said));
+    if (powers) tr.append(answerCell('Power there', reached ? powersOf(row) : `${powersOf(row)}, at P = 1`));
+    if (costs) tr.append(costCell('Expected cost', row.cost));
     const sim = simulated.get(row.N);
     if (sim) {
       tr.append(...answerCells(row.N, sim.simulated_P, sim.simulated_reached === 'TRUE', ', in simulation'),
+        ...(powers ? [answerCell('Power in simulation', powersOf(sim, 'simulated_'))] : []),
+        ...(costs ? [costCell('Expected cost, in simulation', sim.simulated_cost)] : []),
         answerCell('Check there', light(sim.verdict, sim.why),
           make('details', { className: 'why' }, make('summary', { textContent: 'why' }), words(sim.why))));
     }
     tr.dataset.n = row.N;
     return tr;
   }));
+  fitAnswer();
 }
+
+// The answer as a card for each N where its table does not fit its width
+// (always on a phone's): each value named, nothing scrolled sideways.
+let answerWidth = 0;
+function fitAnswer() {
+  const box = $('answer-box');
+  const table = $('answer-table');
+  answerWidth = box.clientWidth;
+  table.classList.remove('cards');
+  table.classList.toggle('cards', answerWidth < 580 || box.scrollWidth > answerWidth);
+}
+new ResizeObserver(() => {
+  if ($('answer-box').clientWidth !== answerWidth) fitAnswer();
+}).observe($('answer-box'));
 
 // --- The table ---------------------------------------------------------------------
 
 // The table's columns as the CSV names them, and for the reader.
 const TABLE_COLUMNS = ['N', 'P', 'estimate', 'period', 'value', 'min_MJ'];
-const COLUMN_WORDS = ['N', 'P', 'Estimate', 'Period', 'CV (expected marked: animals)', 'Fewest marked seen (min_MJ)'];
+const COLUMN_WORDS = ['N', 'P', 'Estimate', 'Period', 'CV (expected marked: animals; power; cost)', 'Fewest marked seen (min_MJ)'];
 const words = (name) => name.replaceAll('_', ' ');
 const ROW_LIMIT = 300;
 let viewId = 0;
@@ -489,9 +600,10 @@ function tableHeader() {
   return row;
 }
 
-// A cell of the table for the reader: names in words, numbers to 3
-// significant digits.
-const cellText = (text, column) => (column === 2 ? words(text) : column >= 4 ? shortNumber(text) : text);
+// A cell of the table (of the row `cells`) for the reader: names in words,
+// numbers to 3 significant digits, a cost in whole units.
+const cellText = (text, column, cells) => (column === 2 ? words(text)
+  : column === 4 && cells[2] === 'expected_cost' ? money(text) : column >= 4 ? shortNumber(text) : text);
 
 function showView(data) {
   const table = $('cv-table');
@@ -500,7 +612,7 @@ function showView(data) {
   table.tHead.replaceChildren(tableHeader());
   if (focused !== null) table.tHead.querySelector(`[data-column="${focused}"]`).focus();
   const rows = data.rows.map((cells) => {
-    const tr = make('tr', {}, ...cells.map((text, i) => make('td', { textContent: cellText(text, i), className: i === 2 || i === 3 ? 'text' : '' })));
+    const tr = make('tr', {}, ...cells.map((text, i) => make('td', { textContent: cellText(text, i, cells), className: i === 2 || i === 3 ? 'text' : '' })));
     if (verdicts) {
       const found = verdicts.get(cells.slice(0, 4).join(','));
       tr.append(make('td', { className: 'text' }, found ? light(found.verdict, found.why) : ''));
@@ -635,10 +747,12 @@ function runCheck() {
   simulate('check', inputs, [], checkDone);
 }
 
+// The search for the answer in simulation, with the powers and the costs
+// there.
 function runTargetCheck() {
   if (!current?.target.out) return;
   const inputs = targetRows().map((row) => narrowedInput(current.design, row.N));
-  simulate('targetCheck', inputs, [`--target=${current.chartTargets}`], targetSearchDone);
+  simulate('targetCheck', inputs, current.chartArgs, targetSearchDone);
 }
 
 // The next part of the simulation to a free worker.
@@ -740,7 +854,7 @@ function finishCheck(checker) {
   const said = kind === 'check' ? `Done: ${total.toLocaleString('en')} replicates in ${seconds.toFixed(1)} s.`
     : `Done in ${seconds.toFixed(1)} s.`;
   checking = { kind, said };
-  checker.postMessage({ type: 'chart', input: current.input, targets: current.chartTargets, ...chartMarks() });
+  checker.postMessage({ type: 'chart', input: current.input, args: current.chartArgs, ...chartMarks() });
 }
 
 function checkDone(out) {
@@ -818,6 +932,7 @@ $('design').addEventListener('input', (event) => {
   clearTimeout(timer);
   timer = setTimeout(() => {
     youngRule();
+    questionRule();
     keepAddress(readFields());
     evaluate();
   }, 150);
@@ -838,6 +953,7 @@ $('design').addEventListener('submit', (event) => event.preventDefault());
 $('reset').addEventListener('click', () => {
   writeFields({ ...DEFAULTS });
   youngRule();
+  questionRule();
   pushNext = true;
   keepAddress(readFields());
   evaluate();

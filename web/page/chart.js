@@ -1,30 +1,36 @@
 // The chart of the whole-study CVs against the capture probability P, drawn
-// by the page for the width it has: one panel per estimate, side by side
-// where they fit and stacked where they do not; in each, one line per
-// population size N on a log CV scale (the ticks as belrovin-plan's chart
-// sets them), the targets dashed, the answers marked (a triangle: analytic;
-// a square: in simulation) and the simulated CVs as diamonds filled by
-// their verdict. A point's values show on hover, on tap and on keyboard
+// by the page for the width it has: one panel per estimate, and in a row
+// below them one per trend whose power is asked, side by side where they
+// fit and stacked where they do not; in each, one line per population size
+// N on a log CV scale (the ticks as belrovin-plan's chart sets them) or the
+// power from 0 to 1, the targets dashed, the answers marked (a triangle:
+// analytic; a square: in simulation) and the simulated CVs as diamonds
+// filled by their verdict. A point's values show on hover, on tap and on keyboard
 // focus (a panel takes focus; the arrow keys step along a line and from
 // line to line); a table of the values follows. Text only ever as text.
 //
 // drawChart(container, values) empties `container` (a block of its own),
 // draws `values` there, and draws them again whenever its width changes.
 // chartValues(…) makes the values from what the page holds:
-//   panels:    [{ estimate, title, axis }], in order
+//   panels:    [{ estimate, title, axis, power }], in order (power: a trend's)
 //   lines:     [{ N, points: [{ P, cv: { [estimate]: number } }] }], one per N
 //   targets:   { [estimate]: number }, the named ones
 //   answers:   [{ N, P, kind: 'analytic' | 'simulated', cv: { [estimate]: number } }]
 //   simulated: [{ N, P, estimate, cv, verdict, why }]
-// N and P are text as the tables write them; a CV that is not a number
-// leaves a gap.
+//   test:      the power's test in words ('' without a trend)
+// N and P are text as the tables write them; `cv` holds a trend's power
+// under its estimate's name; a value that is not a number leaves a gap.
 
 const SVG = 'http://www.w3.org/2000/svg';
 
+// Each panel's estimate as the tables name it: an estimate's CVs, or a
+// trend's power (its rows' period is trend).
 const ESTIMATES = {
   adult_survival: { title: 'Adult survival', target: 'PHI' },
   young_survival: { title: 'Young survival', target: 'YOUNG' },
   population_size: { title: 'Population size', target: 'N' },
+  power_survival_trend: { title: 'Survival trend', target: 'power', power: true },
+  power_population_trend: { title: 'Population trend', target: 'power', power: true },
 };
 const VERDICTS = {
   ok: { word: 'ok', colour: '--ok' },
@@ -46,26 +52,30 @@ const TEXT = { tick: 13, title: 15, axis: 13 };
 const MARK = 5; // an answer's half width
 const DIAMOND = 5.5;
 const NEAR = { mouse: 20, touch: 32 }; // how near a pointer picks a point
-// A CV that a log scale can hold.
+// A CV that a log scale can hold; a power, from 0 to 1.
 const plottable = (cv) => cv >= 1e-100 && cv <= 1e100;
+const holds = (panel) => (panel.power ? (v) => v >= 0 && v <= 1 : plottable);
 const TARGET_ROOM = 1.25; // a target's factor from the nearest end of its axis, at least
 
 // --- Values --------------------------------------------------------------------
 
-// The chart's values from the tidy table's whole-study rows ([N, P,
-// estimate, period, value, …] each), the --target list ('' for none), the
-// target table's rows (by column name), the answer in simulation's rows (by
-// column name; none before it has run) and the rows of the simulation check
-// there and of the check of the grid (by column name; their whole-study
-// rows are drawn). An answer is marked in the panels of the named targets.
-export function chartValues({ rows, targets = '', analytic = [], simulatedAnswers = [], checks = [] }) {
+// The chart's values from the tidy table's whole-study rows and trends'
+// powers ([N, P, estimate, period, value, …] each), the --target list (''
+// for none), the target table's rows (by column name), the answer in
+// simulation's rows (by column name; none before it has run), the rows of
+// the simulation check there and of the check of the grid (by column name;
+// their whole-study rows are drawn) and the power's test in words. An
+// answer is marked in the panels of the named CV targets and of the trends,
+// at the values of its row.
+export function chartValues({ rows, targets = '', analytic = [], simulatedAnswers = [], checks = [], test = '' }) {
   const overall = (period) => period === 'mean' || period === 'product';
-  const whole = rows.filter(([, , estimate, period]) => ESTIMATES[estimate] && overall(period));
+  const whole = rows.filter(([, , estimate, period]) => ESTIMATES[estimate] && (overall(period) || period === 'trend'));
   const panels = Object.keys(ESTIMATES).filter((e) => whole.some((row) => row[2] === e)).map((estimate) => ({
     estimate,
     title: ESTIMATES[estimate].title,
-    axis: whole.some((row) => row[2] === estimate && row[3] === 'product')
-      ? 'CV of the product (log scale)' : 'CV of the mean (log scale)',
+    power: Boolean(ESTIMATES[estimate].power),
+    axis: ESTIMATES[estimate].power ? 'power to detect the trend'
+      : whole.some((row) => row[2] === estimate && row[3] === 'product') ? 'CV of the product (log scale)' : 'CV of the mean (log scale)',
   }));
   const lines = [];
   for (const [N, P, estimate, , value] of whole) {
@@ -78,11 +88,11 @@ export function chartValues({ rows, targets = '', analytic = [], simulatedAnswer
   const named = {};
   for (const item of targets ? targets.split(',') : []) {
     const [key, value] = item.split('=');
-    const estimate = Object.keys(ESTIMATES).find((e) => ESTIMATES[e].target === key);
-    if (estimate) named[estimate] = Number(value);
+    for (const e of Object.keys(ESTIMATES).filter((e) => ESTIMATES[e].target === key)) named[e] = Number(value);
   }
+  const marked = panels.filter((p) => p.power || p.estimate in named).map((p) => p.estimate);
   const checked = checks.filter((row) => overall(row.period));
-  const answerCV = (values) => Object.fromEntries(Object.keys(named).map((e) => [e, Number(values(e))]));
+  const answerCV = (values) => Object.fromEntries(marked.map((e) => [e, Number(values(e))]));
   const answers = [
     ...analytic.filter((row) => row.reached === 'TRUE')
       .map((row) => ({ N: row.N, P: row.P, kind: 'analytic', cv: answerCV((e) => row[e]) })),
@@ -94,7 +104,7 @@ export function chartValues({ rows, targets = '', analytic = [], simulatedAnswer
   const simulated = checked.map((row) => ({
     N: row.N, P: row.P, estimate: row.estimate, cv: Number(row.simulated_cv), verdict: row.verdict, why: row.why,
   }));
-  return { panels, lines, targets: named, answers, simulated };
+  return { panels, lines, targets: named, answers, simulated, test };
 }
 
 // --- Axes -------------------------------------------------------------------------
@@ -165,6 +175,7 @@ const fraction = (axis, v) => (axis.log
 // --- Drawing ------------------------------------------------------------------------
 
 const cvText = (cv) => (Number.isFinite(cv) ? cv.toPrecision(3) : 'none');
+const valueWord = (panel) => (panel.power ? 'power' : 'CV');
 const fixed = (v) => v.toFixed(1);
 
 function node(tag, attributes = {}, text = '') {
@@ -201,7 +212,9 @@ function verdictFill(element, verdict) {
 // The points of one panel, one for each N and P that it shows, merged from
 // the lines, the answers and the simulated CVs: { line, N, P, cv,
 // simulated, answers }, by line and then by P.
-function panelPoints(values, estimate) {
+function panelPoints(values, panel) {
+  const { estimate } = panel;
+  const shows = holds(panel);
   const lineOf = new Map(values.lines.map((line, n) => [line.N, n]));
   const points = new Map();
   const at = (N, P) => {
@@ -211,15 +224,15 @@ function panelPoints(values, estimate) {
   };
   values.lines.forEach((line) => line.points.forEach(({ P, cv }) => { at(line.N, P).cv = cv[estimate]; }));
   for (const answer of values.answers) {
-    if (!lineOf.has(answer.N) || !plottable(answer.cv[estimate])) continue;
+    if (!lineOf.has(answer.N) || !shows(answer.cv[estimate])) continue;
     const point = at(answer.N, answer.P);
-    if (!plottable(point.cv)) point.cv = answer.cv[estimate];
+    if (!shows(point.cv)) point.cv = answer.cv[estimate];
     point.answers.push(answer.kind);
   }
   for (const s of values.simulated) {
     if (lineOf.has(s.N) && s.estimate === estimate && plottable(s.cv)) at(s.N, s.P).simulated = s;
   }
-  return [...points.values()].filter((p) => Number.isFinite(Number(p.P)) && (plottable(p.cv) || p.simulated))
+  return [...points.values()].filter((p) => Number.isFinite(Number(p.P)) && (shows(p.cv) || p.simulated))
     .sort((a, b) => a.line - b.line || Number(a.P) - Number(b.P));
 }
 
@@ -236,13 +249,14 @@ function pAxis(values) {
 // places.
 function drawPanel(values, panel, xAxis, width, height) {
   const { estimate } = panel;
-  const points = panelPoints(values, estimate);
+  const shows = holds(panel);
+  const points = panelPoints(values, panel);
   const target = values.targets[estimate];
-  const shownTarget = plottable(target) ? target : undefined;
-  const cvs = points.flatMap((p) => [p.cv, p.simulated?.cv]).filter(plottable);
-  if (shownTarget !== undefined) cvs.push(shownTarget / TARGET_ROOM, shownTarget * TARGET_ROOM);
+  const shownTarget = shows(target) ? target : undefined;
+  const cvs = points.flatMap((p) => [p.cv, p.simulated?.cv]).filter(shows);
+  if (shownTarget !== undefined && !panel.power) cvs.push(shownTarget / TARGET_ROOM, shownTarget * TARGET_ROOM);
   const empty = cvs.length === 0;
-  const yAxis = empty ? logAxis(0.01, 1) : logAxis(Math.min(...cvs), Math.max(...cvs));
+  const yAxis = panel.power ? linearAxis(0, 1) : empty ? logAxis(0.01, 1) : logAxis(Math.min(...cvs), Math.max(...cvs));
   const plot = { left: ROOM.left, top: ROOM.top, width: width - ROOM.left - ROOM.right, height: height - ROOM.top - ROOM.bottom };
   const x = (v) => plot.left + fraction(xAxis, Number(v)) * plot.width;
   const y = (v) => plot.top + plot.height - fraction(yAxis, v) * plot.height;
@@ -275,7 +289,8 @@ function drawPanel(values, panel, xAxis, width, height) {
       transform: `translate(15,${fixed(plot.top + plot.height / 2)}) rotate(-90)`,
     }, panel.axis));
   if (empty) {
-    svg.append(node('text', { x: fixed(plot.left + plot.width / 2), y: fixed(plot.top + plot.height / 2), 'text-anchor': 'middle', 'font-size': TEXT.axis }, 'no CV to draw'));
+    svg.append(node('text', { x: fixed(plot.left + plot.width / 2), y: fixed(plot.top + plot.height / 2), 'text-anchor': 'middle', 'font-size': TEXT.axis },
+      panel.power ? 'no power to draw' : 'no CV to draw'));
   }
   if (shownTarget !== undefined) {
     const at = fixed(y(shownTarget));
@@ -295,16 +310,16 @@ function drawPanel(values, panel, xAxis, width, height) {
       run = [];
     };
     for (const { P, cv } of line.points) {
-      if (plottable(cv[estimate]) && Number.isFinite(Number(P))) run.push([x(P), y(cv[estimate])]);
+      if (shows(cv[estimate]) && Number.isFinite(Number(P))) run.push([x(P), y(cv[estimate])]);
       else close();
     }
     close();
   });
   for (const p of points) {
     p.x = x(p.P);
-    p.y = plottable(p.cv) ? y(p.cv) : y(p.simulated.cv);
+    p.y = shows(p.cv) ? y(p.cv) : y(p.simulated.cv);
     const colour = COLOURS[p.line % COLOURS.length];
-    if (plottable(p.cv) && !p.answers.length) svg.append(node('circle', { cx: fixed(p.x), cy: fixed(p.y), r: 2.5, fill: colour }));
+    if (shows(p.cv) && !p.answers.length) svg.append(node('circle', { cx: fixed(p.x), cy: fixed(p.y), r: 2.5, fill: colour }));
     if (p.simulated) {
       p.simulatedY = y(p.simulated.cv);
       const diamond = node('polygon', {
@@ -373,7 +388,7 @@ function valuesTable(values, drawn, open) {
   const simulatedIn = drawn.map(({ points }) => points.some((p) => p.simulated));
   const head = ['N', 'P'];
   values.panels.forEach((panel, k) => {
-    head.push(`${panel.title}: CV`);
+    head.push(`${panel.title}: ${valueWord(panel)}`);
     if (simulatedIn[k]) head.push(`${panel.title}: simulated CV`);
   });
   head.push('Answer');
@@ -382,7 +397,7 @@ function valuesTable(values, drawn, open) {
     const cells = [row.N, row.P];
     values.panels.forEach((panel, k) => {
       const p = row.by[k];
-      cells.push(p && plottable(p.cv) ? cvText(p.cv) : '');
+      cells.push(p && holds(panel)(p.cv) ? cvText(p.cv) : '');
       if (simulatedIn[k]) cells.push(p?.simulated ? `${cvText(p.simulated.cv)} (${VERDICTS[p.simulated.verdict]?.word ?? p.simulated.verdict})` : '');
     });
     cells.push([...row.answers].map((a) => ANSWERS[a]).join(', '));
@@ -399,7 +414,7 @@ function valuesTable(values, drawn, open) {
 
 function tipLines(panel, p) {
   const lines = [`N = ${p.N}, P = ${p.P}`];
-  if (plottable(p.cv)) lines.push(`${panel.title}: CV ${cvText(p.cv)}`);
+  if (holds(panel)(p.cv)) lines.push(`${panel.title}: ${valueWord(panel)} ${cvText(p.cv)}`);
   else lines.push(`${panel.title}`);
   if (p.simulated) {
     lines.push(`simulated CV ${cvText(p.simulated.cv)}: ${VERDICTS[p.simulated.verdict]?.word ?? p.simulated.verdict}`);
@@ -422,18 +437,23 @@ function draw(container, state) {
     container.replaceChildren();
     return;
   }
-  const count = values.panels.length;
-  const columns = Math.max(1, Math.min(count, Math.floor((width + GAP) / (NARROWEST + GAP))));
+  // the trends' panels in a row of their own, below the estimates'
+  const trends = values.panels.filter((panel) => panel.power).length;
+  const estimates = values.panels.length - trends;
+  const columns = Math.max(1, Math.min(Math.max(estimates, trends), Math.floor((width + GAP) / (NARROWEST + GAP))));
   const panelWidth = Math.floor((width - (columns - 1) * GAP) / columns);
   const panelHeight = Math.round(Math.min(340, Math.max(250, panelWidth * 0.8)));
   const xAxis = pAxis(values);
   const drawn = values.panels.map((panel) => drawPanel(values, panel, xAxis, panelWidth, panelHeight));
   const panels = html('div', { className: 'chart-panels' }, ...drawn.map(({ svg }) => svg));
   panels.style.gap = `${GAP}px`;
+  panels.style.gridTemplateColumns = `repeat(${columns}, ${panelWidth}px)`;
   panels.dataset.columns = String(columns);
+  if (trends) drawn[estimates].svg.style.gridColumnStart = '1';
   const tip = html('div', { className: 'chart-tip', hidden: true });
   tip.setAttribute('role', 'status');
-  container.replaceChildren(panels, legend(values, drawn), tip, valuesTable(values, drawn, open));
+  const test = values.test ? [html('p', { className: 'chart-test', textContent: values.test })] : [];
+  container.replaceChildren(panels, ...test, legend(values, drawn), tip, valuesTable(values, drawn, open));
 
   const show = (k, point) => {
     for (const other of drawn) other.focus.setAttribute('visibility', 'hidden');

@@ -28,12 +28,46 @@ export const TARGETS = [
   ['tYOUNG', 'YOUNG', 'Young survival', 'The largest CV of young survival that you accept; only with young.'],
 ].map(([key, name, label, help]) => ({ key, name, label, help }));
 
+// The change to detect and its test, as --power, its options and the power
+// target take them: a fall is typed as a positive share, the program's
+// change is its negative. Each with the program's name for it.
+export const POWER_FIELDS = [
+  ['dSurv', 'Fall in adult survival over the study', 'survival', 'How much adult survival falls from the first year to the last: 10 % (or 0.1) when the last year\'s survival is 10 % below the first\'s; a negative value is a rise. Empty: not asked.'],
+  ['dPop', 'Population decline per year', 'population', 'How much the population falls each period: 3 % (or 0.03) a year; a negative value is a growth. Empty: not asked.'],
+  ['sdSurv', 'Year-to-year variation of survival', '--process-sd', 'Optional, with a fall in survival: the standard deviation of adult survival around its trend, as survival is written (0.02: survival strays about 0.02 from its trend).'],
+  ['sdPop', 'Year-to-year variation of the population', '--process-sd-population', 'Optional, with a population decline: the standard deviation of ln N around its trend (0.05: about 5 % from year to year).'],
+  ['power', 'Power wanted', 'power', 'The chance that the study detects the change: 0.8, or 80 %. Empty: the answer gives the power at the P of the precision you need.'],
+  ['alpha', 'Level of the test', '--alpha', 'The chance of a false alarm where nothing changes: 0.05, or 5 %.'],
+  ['sides', 'The test', '--one-sided', 'Two-sided: a change either way counts; one-sided: only a decline.'],
+].map(([key, label, code, help]) => ({ key, label, code, help }));
+
+// The rates of --cost, each a key of its list; the pilot's two values make
+// its one item, pilot=P0@E0.
+export const COST_FIELDS = [
+  ['cFixed', 'The study, fixed', 'fixed', 'What the study costs whatever its size: equipment, permits, travel.'],
+  ['cCapture', 'Each capture period', 'capture_period', 'What a period of capturing and marking costs, besides the animals.'],
+  ['cResight', 'Each resighting period', 'resight_period', 'What a period of resighting only costs (when you capture every second period or less often).'],
+  ['cMark', 'Each animal marked', 'mark', 'A ring or tag and its handling, for each animal newly marked, adult or young.'],
+  ['cSighting', 'Each sighting', 'sighting', 'Each sighting or recapture of a marked animal: reading a ring, entering a record.'],
+  ['cEffort', 'Each unit of capture effort', 'effort', 'A net-day, trap-night or field day in a capture period; with the pilot study below, which turns a capture probability into effort.'],
+  ['cP0', 'Pilot study: capture probability reached', 'pilot P0', 'The capture probability that a pilot study reached: 0.3, or 30 %.'],
+  ['cE0', 'Pilot study: effort spent', 'pilot E0', 'The units of capture effort with which the pilot reached it: 10.'],
+].map(([key, label, code, help]) => ({ key, label, code, help }));
+
+const COST_KEYS = {
+  cFixed: 'fixed', cCapture: 'capture_period', cResight: 'resight_period', cMark: 'mark', cSighting: 'sighting', cEffort: 'effort',
+};
+
 // The example design (examples/two-age-stable.txt: the surviving young can
-// replace the adults that die) and its targets.
+// replace the adults that die), its targets, no change to detect (its
+// test's settings ready) and no costs.
 export const DEFAULTS = {
   NPER: '8', NBET: '1', FI: '.8', PS: '.5', PRPNY: '.3', FY: '.5', PRPPC: '1',
   N1: '200', N2: '1000', NINC: '400', P1: '.1', P2: '.7', PINC: '.2', MEAN: '0', PRT: '0',
-  tN: '0.03', tPHI: '0.02', tYOUNG: '0.1', data: '', reps: '1000', seed: '1',
+  tN: '0.03', tPHI: '0.02', tYOUNG: '0.1',
+  dSurv: '', dPop: '', sdSurv: '', sdPop: '', power: '0.8', alpha: '0.05', sides: '',
+  cFixed: '', cCapture: '', cResight: '', cMark: '', cSighting: '', cEffort: '', cP0: '', cE0: '',
+  data: '', reps: '1000', seed: '1',
 };
 
 export const KEYS = Object.keys(DEFAULTS);
@@ -47,15 +81,21 @@ export function fromFragment(fragment) {
   return design;
 }
 
+// The fragment of `design`: every key, but an empty one that is empty by
+// default (a question not asked), which its absence gives back.
 export function toFragment(design) {
   const params = new URLSearchParams();
-  for (const key of KEYS) params.set(key, design[key] ?? '');
+  for (const key of KEYS) {
+    const value = design[key] ?? '';
+    if (value !== '' || DEFAULTS[key] !== '') params.set(key, value);
+  }
   return '#' + params.toString();
 }
 
 // The fields that hold a fraction, which a person may also type as a
 // percentage.
-export const PERCENT_FIELDS = new Set(['FI', 'PS', 'PRPNY', 'FY', 'PRPPC', 'P1', 'P2', 'PINC', 'tN', 'tPHI', 'tYOUNG']);
+export const PERCENT_FIELDS = new Set(['FI', 'PS', 'PRPNY', 'FY', 'PRPPC', 'P1', 'P2', 'PINC', 'tN', 'tPHI', 'tYOUNG',
+  'dSurv', 'dPop', 'sdSurv', 'sdPop', 'power', 'alpha', 'cP0']);
 
 // A percentage ("80 %", "12.5%") as the fraction it stands for ("0.8",
 // "0.125"), its decimal point moved in the text so that no digit changes;
@@ -99,9 +139,13 @@ export function lineFieldProblem(field, value) {
   return null;
 }
 
-export function targetProblem(key, value) {
+// What is wrong with a field that makes an item of an option's list (a
+// target, a change, a cost) before the programs see it, or null: one
+// number, so that the field stays one item.
+export function listFieldProblem(key, value) {
   const text = value.trim();
-  return commaHint(key, text) ?? (/[,=\s]/.test(text) ? 'type one number, as 0.1 or 10 %' : null);
+  return commaHint(key, text)
+    ?? (/[,=@\s]/.test(text) ? `type one number, as ${PERCENT_FIELDS.has(key) ? '0.1 or 10 %' : '5000'}` : null);
 }
 
 // A program's diagnostic of an item of the line as its field shows it:
@@ -127,6 +171,32 @@ export function adultsToCatch(N, P) {
     product: text.slice(0, text.length - places) + (fraction ? `.${fraction}` : ''),
     whole: Number((digits + scale - 1n) / scale),
   };
+}
+
+// A fraction as the percentage it stands for ("0.05" as "5", ".125" as
+// "12.5"), its decimal point moved in the text; null for any other text.
+export function toPercent(text) {
+  const match = /^\s*\+?(\d*)(?:\.(\d*))?\s*$/.exec(text);
+  if (!match || match[1] + (match[2] ?? '') === '') return null;
+  const [, whole, part = ''] = match;
+  const digits = (whole + part.padEnd(2, '0').slice(0, 2)).replace(/^0+(?=\d)/, '');
+  const rest = part.slice(2).replace(/0+$/, '');
+  return digits + (rest ? `.${rest}` : '');
+}
+
+// A cost of a table for the reader: whole units of the user's currency with
+// a thousands separator ("57,784"), no sign of a currency.
+export function money(text) {
+  const number = Number(text);
+  return text === 'NA' || text === '' || !Number.isFinite(number) ? 'NA' : Math.round(number).toLocaleString('en');
+}
+
+// A power of a table for the reader: a percentage to one decimal, cut (not
+// rounded) so that it never shows a power that is not reached ("79.9 %"
+// for 0.7996); 'none' where the table has none.
+export function powerText(text) {
+  const number = Number(text);
+  return text === 'NA' || text === '' || Number.isNaN(number) ? 'none' : `${Math.floor(number * 1000) / 10} %`;
 }
 
 // A CV or count of a table for the reader: 3 significant digits.
@@ -166,8 +236,60 @@ export function targetList(design) {
     .map((t) => `${t.name}=${design[t.key].trim()}`).join(',');
 }
 
-// The settings of the simulation check by the option that takes them.
-const OPTION_FIELDS = { '--simulate': 'reps', '--seed': 'seed' };
+// The change of a fall typed as a share: "0.1" falls to "-0.1", "-0.1" (a
+// rise) is "0.1"; its digits kept.
+const fallChange = (text) => (text.startsWith('-') ? text.slice(1) : `-${text.replace(/^\+/, '')}`);
+
+// Whether the design asks for the power to detect a change: a trend given.
+export const asksPower = (design) => design.dSurv.trim() !== '' || design.dPop.trim() !== '';
+
+// --power and the options of its test, from the change fields: none when
+// no trend is given, but a variation given is passed, which the program
+// refuses without its trend.
+export function powerArgs(design) {
+  const value = (key) => design[key].trim();
+  const trends = [['survival', 'dSurv'], ['population', 'dPop']].filter(([, key]) => value(key) !== '')
+    .map(([name, key]) => `${name}=${fallChange(value(key))}`);
+  const args = trends.length ? [`--power=${trends.join(',')}`] : [];
+  for (const [option, key] of [['--process-sd', 'sdSurv'], ['--process-sd-population', 'sdPop']]) {
+    if (value(key) !== '') args.push(`${option}=${value(key)}`);
+  }
+  if (trends.length && value('alpha') !== '') args.push(`--alpha=${value('alpha')}`);
+  if (trends.length && design.sides === 'one') args.push('--one-sided');
+  return args;
+}
+
+// The power target's item of the --target list, or '' (no trend, or no
+// power wanted).
+export const powerTarget = (design) => (asksPower(design) && design.power.trim() !== '' ? `power=${design.power.trim()}` : '');
+
+// --cost and its list from the filled rates and pilot, or none.
+export function costArgs(design) {
+  const value = (key) => design[key].trim();
+  const items = Object.entries(COST_KEYS).filter(([key]) => value(key) !== '').map(([key, name]) => `${name}=${value(key)}`);
+  if (value('cP0') !== '' || value('cE0') !== '') items.push(`pilot=${value('cP0')}@${value('cE0')}`);
+  return items.length ? [`--cost=${items.join(',')}`] : [];
+}
+
+// The settings of the simulation check and of the change's test, by the
+// option that takes them.
+const OPTION_FIELDS = {
+  '--simulate': 'reps', '--seed': 'seed', '--process-sd': 'sdSurv', '--process-sd-population': 'sdPop', '--alpha': 'alpha',
+  '--one-sided': 'sides',
+};
+
+// The field of an item of --power's or --cost's list that a diagnostic
+// quotes: the first key= in its text ("bad cost mark=x: ..."); the pilot's
+// by the value it names.
+const LIST_ITEM_FIELDS = {
+  survival: 'dSurv', population: 'dPop', ...Object.fromEntries(Object.entries(COST_KEYS).map(([key, name]) => [name, key])),
+};
+
+function listItemField(message) {
+  const key = /\b([a-z_]+)=/.exec(message)?.[1];
+  if (key === 'pilot') return / E0 /.test(message) ? 'cE0' : 'cP0';
+  return LIST_ITEM_FIELDS[key] ?? 'general';
+}
 
 // Where the stop of a run belongs, by the item it concerns: a field of the
 // line, a target field, the data box, a setting of the check, or 'general'.
@@ -176,8 +298,9 @@ function placeOfStop(stop) {
     case 'line': return LINE[stop.index - 1]?.name ?? 'general';
     case 'collected-periods': case 'adult-row': case 'adult-releases': case 'young-row': case 'young-releases':
       return 'data';
-    case 'target': return TARGETS.find((t) => t.name === stop.name)?.key ?? 'general';
-    case 'option': return OPTION_FIELDS[stop.name] ?? 'general';
+    case 'target': return stop.name === 'power' ? 'power' : TARGETS.find((t) => t.name === stop.name)?.key ?? 'general';
+    case 'option':
+      return stop.name === '--power' || stop.name === '--cost' ? listItemField(stop.message) : OPTION_FIELDS[stop.name] ?? 'general';
     default: return 'general';
   }
 }

@@ -15,26 +15,30 @@ function make(tag, properties = {}, ...children) {
 const shown = (element) => element !== null && !element.closest('[hidden]');
 const words = (element) => element.textContent.replace(/\s+/g, ' ').trim();
 
-// A field of the form as "label: value", the label without the programs'
-// name for it; null for a field that is off.
-function fieldLine(field) {
+// A field of the form as "label: value" (a choice's words), the label
+// without the programs' name for it; null for a field that is off, and
+// where `filled`, for an empty one.
+function fieldLine(field, filled = false) {
   const input = field.querySelector('input, select, textarea');
   if (!input || input.disabled) return null;
   const label = field.querySelector('label').cloneNode(true);
   label.querySelector('.code')?.remove();
-  const value = input.value.trim();
+  const value = input.selectedOptions?.[0]?.textContent ?? input.value.trim();
+  if (filled && value === '') return null;
   return make('li', {}, `${words(label)}: `, make('strong', { textContent: value === '' ? 'none asked' : value }));
 }
 
-// The design in words: each part of the form outside its advanced settings,
+// The design in words: each part of the form outside its advanced settings
+// (a question beyond the precision where it is asked, its filled fields),
 // the grids as read, and what of the advanced settings bears on the answer.
 function designInWords() {
-  const parts = [...$('design').querySelectorAll('fieldset')].filter((set) => !set.closest('details'))
+  const parts = [...$('design').querySelectorAll('fieldset')].filter((set) => !set.closest('details') && set.dataset.asked !== 'false')
     .map((set) => {
-      const items = [...set.querySelectorAll('.field')].map(fieldLine).filter(Boolean);
+      const question = 'asked' in set.dataset; // across the page, its items in columns
+      const items = [...set.querySelectorAll('.field')].map((field) => fieldLine(field, question)).filter(Boolean);
       const grid = set.querySelector('.grid-list');
       if (grid && words(grid) !== '') items.push(make('li', {}, words(grid)));
-      return make('div', { className: 'plan-part' }, make('h3', { textContent: words(set.querySelector('legend')) }),
+      return make('div', { className: question ? 'plan-part plan-question' : 'plan-part' }, make('h3', { textContent: words(set.querySelector('legend')) }),
         make('ul', {}, ...items));
     });
   const advanced = [['f-MEAN', null], ['f-data', 'Previously collected data: included (see the link)']]

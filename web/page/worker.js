@@ -68,30 +68,57 @@ const pageTitle = ({ N }, index) => (N === null ? 'Description' : `${index}: N =
 
 let pages = []; // the parts of the last report: the description, then the pages
 
-function answerDesign({ id, input, targets, view: wanted, page }) {
+// The group of `groups` that a run's stop concerns: the one holding its
+// option, or for the power target the change's; none for any other stop.
+const groupOf = (stop, groups) => (stop?.kind === 'target' && stop.name === 'power' ? 'power'
+  : stop?.kind === 'option' ? Object.keys(groups).find((name) => groups[name].some((arg) => arg.split('=')[0] === stop.name))
+    : undefined);
+
+// The design's table, its target answer with the chart, and its report.
+// `groups` are the options of the change to detect and of the costs, each
+// a list of arguments (--NAME=VALUE, or --NAME); `targets` is the --target
+// list of the CVs, `powerTarget` the power's item ('' for none), which goes
+// with the change's group. A group that the program refuses is left out of
+// every run, its diagnostic among `refused`. With CV targets and the power
+// target, the answers to each alone say which sets the P (`alone`).
+function answerDesign({ id, input, targets, powerTarget, groups: asked, view: wanted, page }) {
   const begun = performance.now();
-  const csv = core.plan([], input);
+  const groups = { ...asked };
+  const refused = [];
+  let csv, options, power, list, target;
+  for (;;) {
+    options = Object.values(groups).flat();
+    power = groups.power.length ? powerTarget : '';
+    list = [targets, power].filter(Boolean).join(',');
+    csv = core.plan(options, input);
+    target = { status: 0, out: '', err: '' };
+    if (csv.status !== 2 && list) target = core.plan(['--svg', 'chart.svg', `--target=${list}`, ...options], input);
+    const run = csv.status === 2 ? csv : target;
+    const group = run.status === 2 && groupOf(run.stop, groups);
+    if (!group) break;
+    refused.push({ err: run.err, stop: run.stop });
+    groups[group] = [];
+  }
   if (csv.status === 2) {
     table = [];
-    return { type: 'design', id, status: 2, err: csv.err, stop: csv.stop };
+    return { type: 'design', id, status: 2, err: csv.err, stop: csv.stop, refused };
   }
   table = readTable(csv.out);
-  let target = { status: 0, out: '', err: '' };
-  let svg = '';
-  if (targets) {
-    target = core.plan(['--svg', 'chart.svg', `--target=${targets}`], input);
-    svg = takeChart('chart.svg');
+  let alone = null;
+  if (target.status === 0 && targets && power) {
+    const [cvs, powers] = [targets, power].map((only) => core.plan([`--target=${only}`, ...options], input).out);
+    alone = { cvs, power: powers };
   }
-  const chartTargets = targets && target.status !== 2 ? targets : '';
-  if (!chartTargets) {
-    core.plan(['--svg', 'chart.svg'], input);
-    svg = takeChart('chart.svg');
-  }
+  const answered = list !== '' && target.status !== 2;
+  const chartArgs = answered ? [`--target=${list}`, ...options] : options;
+  if (!answered) core.plan(['--svg', 'chart.svg', ...options], input);
+  const svg = takeChart('chart.svg');
   const printed = core.report(input);
   pages = printed.parts;
   const shown = Math.max(1, Math.min(page, pages.length));
   return {
-    type: 'design', id, status: csv.status, err: csv.err, stop: csv.stop, svg, target, chartTargets,
+    type: 'design', id, status: csv.status, err: csv.err, stop: csv.stop, refused, groups, svg, target, alone,
+    chartArgs, chartTargets: answered ? list : '',
     csv: new Blob([csv.out], { type: 'text/csv' }),
     report: {
       status: printed.status, err: printed.err, stop: printed.stop,
@@ -104,7 +131,8 @@ function answerDesign({ id, input, targets, view: wanted, page }) {
         .map((row) => row.cells.slice(0, 2)),
     },
     view: view(wanted),
-    curves: view({ filter: { period: 'overall' }, limit: Infinity }).rows, // the whole-study rows, for the chart
+    // the whole-study rows and the trends' powers, for the chart
+    curves: table.filter((row) => /^(mean|product|trend)$/.test(row.cells[3])).map((row) => row.cells),
     ms: performance.now() - begun,
   };
 }
@@ -131,7 +159,7 @@ function answer(data) {
   if (data.type === 'design') return answerDesign(data);
   if (data.type === 'view') return { type: 'view', id: data.id, ...view(data) };
   if (data.type === 'page') return { type: 'page', id: data.id, shown: data.page, text: pages[data.page - 1]?.text ?? '' };
-  if (data.type === 'chart') return { type: 'chart', ...core.chart(data.input, data.targets, data.answers, data.points) };
+  if (data.type === 'chart') return { type: 'chart', ...core.chart(data.input, data.args, data.answers, data.points) };
   return simulate(data);
 }
 

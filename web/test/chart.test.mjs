@@ -4,20 +4,13 @@
 // in simulation the targets, both answers and the simulated CVs marked; the
 // download belrovin-plan's chart as the core writes it.
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { SIZES, axeCheck, download, example, fragment, lineOf, noChromium, served, start } from './support.mjs';
+import {
+  SIZES, axeCheck, coreChart, download, example, fragment, lineOf, noChromium, start,
+} from './support.mjs';
 
 const TARGETS = '--target=N=0.03,PHI=0.02,YOUNG=0.1'; // the example's
 
-// What belrovin-plan writes with `args` on `input` as the page's core runs
-// it under node: its table, and its chart (--svg).
-async function program(args, input) {
-  const core = await createRequire(import.meta.url)(path.join(served, 'belrovin-core.js'))();
-  const { out } = core.plan(['--svg', 'chart.svg', ...args], input);
-  return { out, svg: core.FS.readFile('chart.svg', { encoding: 'utf8' }) };
-}
 
 const rowsOf = (csv) => {
   const [header, ...lines] = csv.trimEnd().split('\n');
@@ -53,7 +46,7 @@ describe('the page\'s chart', { skip: noChromium }, () => {
 
   before(async () => {
     session = await start();
-    expected = rowsOf((await program(['--csv'], lineOf({}))).out).filter((r) => r.period === 'mean');
+    expected = rowsOf((await coreChart(['--csv'], lineOf({}))).out).filter((r) => r.period === 'mean');
   });
 
   after(async () => {
@@ -119,13 +112,50 @@ describe('the page\'s chart', { skip: noChromium }, () => {
     await page.context().close();
   });
 
+  test('with a change to detect: a panel per trend below the CVs\', the power wanted dashed, the answers at their powers', async () => {
+    const args = ['--target=N=0.03,PHI=0.02,YOUNG=0.1,power=0.8', '--power=survival=-0.1,population=-0.03', '--alpha=0.05'];
+    const input = lineOf({});
+    const program = await coreChart(args, input);
+    const answers = rowsOf(program.out).filter((r) => r.reached === 'TRUE');
+    const powers = rowsOf((await coreChart(['--csv', ...args.slice(1)], input)).out).filter((r) => r.period === 'trend');
+    for (const size of ['laptop', 'phone']) {
+      const page = await session.open(fragment({ ...example, dSurv: '10 %', dPop: '3 %' }), { size });
+      assert.equal(await download(page, '#chart-download'), program.svg, size);
+      const panels = await page.evaluate(() => [...document.querySelectorAll('#chart-box .chart-panels > svg')].map((svg) => ({
+        estimate: svg.dataset.estimate,
+        box: svg.getBoundingClientRect().toJSON(),
+        targets: [...svg.querySelectorAll('.target + text')].map((t) => t.textContent),
+        answers: [...svg.querySelectorAll('.answer')].map((m) => [m.dataset.n, m.dataset.p, m.dataset.kind].join()),
+      })));
+      assert.deepEqual(panels.map((p) => p.estimate), ['adult_survival', 'young_survival', 'population_size',
+        'power_survival_trend', 'power_population_trend'], size);
+      const lowest = Math.max(...panels.slice(0, 3).map((p) => p.box.bottom));
+      for (const panel of panels.slice(3)) {
+        assert.ok(panel.box.top >= lowest, `${size}: ${panel.estimate} below the CVs`);
+        assert.deepEqual(panel.targets, ['target 0.8'], size);
+        assert.deepEqual(panel.answers, answers.map((r) => [r.N, r.P, 'analytic'].join()), size);
+      }
+      if (size === 'laptop') assert.equal(panels[3].box.top, panels[4].box.top, 'the trends side by side');
+      assert.equal(await page.locator('#chart-box .chart-test').textContent(), 'Power to detect each trend: a two-sided test at level 0.05.');
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), size);
+      // the first point's power from the keyboard
+      await page.locator('#chart-box svg[data-estimate="power_survival_trend"]').focus();
+      const first = powers.find((r) => r.estimate === 'power_survival_trend');
+      assert.deepEqual(await tip(page).locator('div').allTextContents(),
+        [`N = ${first.N}, P = ${first.P}`, `Survival trend: power ${Number(first.value).toPrecision(3)}`], size);
+      assert.deepEqual((await axeCheck(page)).filter((v) => v.targets.some((t) => t.includes('chart'))), [], size);
+      assert.deepEqual(page.errors, [], size);
+      await page.context().close();
+    }
+  });
+
   test('after the answer in simulation: targets, both answers and the simulated CVs marked; the download the core\'s chart', async () => {
     const input = lineOf({});
     const page = await session.open(fragment({ ...example, reps: '300', seed: '5' }));
-    assert.equal(await download(page, '#chart-download'), (await program([TARGETS], input)).svg);
+    assert.equal(await download(page, '#chart-download'), (await coreChart([TARGETS], input)).svg);
     await page.click('#target-run');
     await page.waitForSelector('body[data-target-check="done"]', { timeout: 120000 });
-    const simulated = await program([TARGETS, '--simulate', '300', '--seed', '5', '--threads', '1'], input);
+    const simulated = await coreChart([TARGETS, '--simulate', '300', '--seed', '5', '--threads', '1'], input);
     assert.equal(await download(page, '#chart-download'), simulated.svg);
     const answers = rowsOf(simulated.out);
     const marks = await page.evaluate(() => [...document.querySelectorAll('#chart-box .chart-panels > svg')].map((svg) => ({

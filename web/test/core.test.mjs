@@ -1,10 +1,15 @@
 // The WebAssembly core under node: every example's report, table and target
-// answer byte for byte the native programs' expected files; the page's
+// answer byte for byte the native programs' expected files, and with the
+// trends' powers and the costs the native belrovin-plan's; the page's
 // simulations shared by blocks or by N, one run's tables and chart.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import { test } from 'node:test';
+import { native } from './support.mjs';
 
 const root = new URL('../../', import.meta.url);
 const file = (path) => readFileSync(new URL(path, root), 'latin1');
@@ -29,6 +34,61 @@ for (const name of examples) {
   });
 }
 
+// Two tables alike: every cell the same text, but a trend's power, which
+// passes through the C library's erfc, exp and log, whose last bit can
+// differ between WebAssembly's library and the native one: there within 4
+// units in the last place.
+function assertSameTable(actual, expected, what) {
+  const [rows, wanted] = [actual, expected].map((table) => table.split('\n').map((line) => line.split(',')));
+  assert.equal(rows.length, wanted.length, what);
+  const header = wanted[0];
+  rows.forEach((cells, i) => {
+    assert.equal(cells.length, wanted[i].length, `${what}, line ${i + 1}`);
+    cells.forEach((cell, k) => {
+      const want = wanted[i][k];
+      const power = header[k].startsWith('power_') || (header[k] === 'value' && cells[2].startsWith('power_'));
+      if (power && cell !== want && i > 0) {
+        assert.ok(Math.abs(cell - want) <= 4 * Number.EPSILON * Math.abs(want), `${what}, line ${i + 1}: ${cell}, not ${want}`);
+      } else {
+        assert.equal(cell, want, `${what}, line ${i + 1}`);
+      }
+    });
+  });
+}
+
+// The trends' powers, their test and the costs as the page asks for them:
+// the table, the target answer and the chart of the native belrovin-plan.
+const questions = [
+  {
+    example: 'two-age-stable',
+    options: ['--power=survival=-0.1,population=-0.03', '--process-sd=0.02', '--process-sd-population=0.05', '--alpha=0.1',
+      '--one-sided', '--cost=fixed=5000,capture_period=2000,resight_period=800,mark=12,sighting=1.5,effort=40,pilot=0.3@10'],
+    targets: ['N=0.03,PHI=0.02,YOUNG=0.1,power=0.8', 'power=0.8', 'N=0.03,PHI=0.02,YOUNG=0.1'],
+  },
+  {
+    example: 'two-age-resighting', // resighting periods between captures
+    options: ['--power=population=-0.05', '--cost=capture_period=1500,resight_period=300,sighting=2'],
+    targets: ['PHI=0.05,power=0.9'],
+  },
+];
+
+for (const { example, options, targets } of questions) {
+  test(`the trends' powers and the costs as the native program's: ${example} ${options.join(' ')}`,
+    { skip: !existsSync(native) && `no native belrovin-plan at ${native}` }, () => {
+      const input = file(`examples/${example}.txt`);
+      const chart = path.join(mkdtempSync(path.join(tmpdir(), 'belrovin-')), 'chart.svg');
+      for (const args of [['--csv', ...options], ...targets.map((list) => [`--target=${list}`, ...options])]) {
+        const run = core.plan([...args, '--svg', 'chart.svg'], input);
+        assert.equal(run.status, 0, run.err);
+        assert.match(run.out, /power_(survival|population)_trend/, args.join(' '));
+        assert.match(run.out, /expected_cost|,cost\n/, args.join(' '));
+        assertSameTable(run.out, execFileSync(native, [...args, '--svg', chart], { input, encoding: 'latin1' }), args.join(' '));
+        assert.equal(core.FS.readFile('chart.svg', { encoding: 'utf8' }), readFileSync(chart, 'latin1'), args.join(' '));
+        core.FS.unlink('chart.svg');
+      }
+    });
+}
+
 // Stops of both programs: the diagnostic, its status, and the item it
 // concerns, which the page marks.
 const lineOf = (values = {}) => Object.entries({ NPER: '8', FI: '.8', PRPNY: '.3', PRT: '1', ...values })
@@ -47,6 +107,11 @@ const stops = [
   { program: 'belrovin-plan', args: ['--simulate', '10', '--seed', 'x'], input: '', status: 2, kind: 'option', index: 4, name: '--seed', message: /^--seed takes a whole number/ },
   { program: 'belrovin-plan', args: ['--simulate', '10'], input: file('examples/collected-data.txt'), status: 2, kind: 'option', index: 3, name: '--simulate', message: /^--simulate: previously collected data cannot be simulated/ },
   { program: 'belrovin-plan', args: ['--target=PHI=0.1,N=abc'], input: lineOf(), status: 2, kind: 'target', index: 2, name: 'N', message: /^bad target N=abc/ },
+  { program: 'belrovin-plan', args: ['--power=survival=-x'], input: lineOf(), status: 2, kind: 'option', index: 6, name: '--power', message: /^bad effect survival=-x/ },
+  { program: 'belrovin-plan', args: ['--power=survival=0.3'], input: lineOf(), status: 2, kind: 'option', index: 6, name: '--power', message: /^--power survival=0\.3: the last interval's survival/ },
+  { program: 'belrovin-plan', args: ['--process-sd-population=0.1'], input: lineOf(), status: 2, kind: 'option', index: 8, name: '--process-sd-population', message: /^--process-sd-population goes with --power population=R/ },
+  { program: 'belrovin-plan', args: ['--power=population=-0.03', '--target=power=1.5'], input: lineOf(), status: 2, kind: 'target', index: 3, name: 'power', message: /^bad target power=1\.5/ },
+  { program: 'belrovin-plan', args: ['--cost=mark=x'], input: lineOf(), status: 2, kind: 'option', index: 11, name: '--cost', message: /^bad cost mark=x/ },
 ];
 
 for (const { program, args, input, status, message, ...item } of stops) {
@@ -170,40 +235,48 @@ for (const line of sharedDesigns) {
     const blocks = rowsOf(core.plan([], input).out).filter((r) => r.estimate === 'adult_survival' && /^(mean|product)$/.test(r.period));
     const parts = blocks.map((r) => core.plan(simulate, narrowedInput(design, r.N, r.P)));
     assert.equal(joinTables(parts.map((part) => part.out)), whole.out);
-    assert.equal(core.chart(input, '', [], pointsOf(rowsOf(whole.out))).out, whole.svg);
+    assert.equal(core.chart(input, [], [], pointsOf(rowsOf(whole.out))).out, whole.svg);
   });
 }
 
-test('the target answer in simulation by N, and its chart', () => {
-  const targets = 'N=0.03,PHI=0.02,YOUNG=0.1';
-  const design = designOf(sharedDesigns[0]);
-  const input = inputText(design);
-  const analytic = planWithChart([`--target=${targets}`], input);
-  assert.equal(core.chart(input, targets, answersOf(rowsOf(analytic.out)), []).out, analytic.svg);
-  const whole = planWithChart([`--target=${targets}`, ...simulate], input);
-  const rows = rowsOf(whole.out);
-  const parts = rows.map((r) => core.plan([`--target=${targets}`, ...simulate], narrowedInput(design, r.N)).out);
-  assert.equal(joinTables(parts), whole.out);
-  // the diamonds: the check at each answer in simulation
-  const checks = rows.flatMap((r) => rowsOf(core.plan(simulate, narrowedInput(design, r.N, r.simulated_P)).out));
-  assert.equal(core.chart(input, targets, answersOf(rows), pointsOf(checks)).out, whole.svg);
-});
+// The page's search by N, with the power wanted and the costs.
+const searches = [
+  ['--target=N=0.03,PHI=0.02,YOUNG=0.1'],
+  ['--target=N=0.03,PHI=0.02,YOUNG=0.1,power=0.8', '--power=survival=-0.1,population=-0.03', '--process-sd-population=0.02',
+    '--one-sided', '--cost=fixed=5000,capture_period=2000,mark=12,effort=40,pilot=0.3@10'],
+];
+
+for (const args of searches) {
+  test(`the target answer in simulation by N, and its chart: ${args.join(' ')}`, () => {
+    const design = designOf(sharedDesigns[0]);
+    const input = inputText(design);
+    const analytic = planWithChart(args, input);
+    assert.equal(core.chart(input, args, answersOf(rowsOf(analytic.out)), []).out, analytic.svg);
+    const whole = planWithChart([...args, ...simulate], input);
+    const rows = rowsOf(whole.out);
+    const parts = rows.map((r) => core.plan([...args, ...simulate], narrowedInput(design, r.N)).out);
+    assert.equal(joinTables(parts), whole.out);
+    // the diamonds: the check at each answer in simulation
+    const checks = rows.flatMap((r) => rowsOf(core.plan(simulate, narrowedInput(design, r.N, r.simulated_P)).out));
+    assert.equal(core.chart(input, args, answersOf(rows), pointsOf(checks)).out, whole.svg);
+  });
+}
 
 test('the chart refuses what it cannot draw', () => {
   const input = file('examples/two-age-stable.txt');
   const cases = [
-    { input, targets: 'N=x', answers: [], points: [], message: /^bad target N=x/ },
-    { input, targets: '', answers: [[200, 0.5, 2]], points: [], message: /an answer takes two numbers/ },
-    { input, targets: '', answers: [], points: [[200, 0.1, 3, 0.1, 0]], message: /needs an estimand and a verdict/ },
-    { input, targets: '', answers: [], points: [[200, 0.1, 0, 0.1, 5]], message: /needs an estimand and a verdict/ },
+    { input, args: ['--target=N=x'], answers: [], points: [], message: /^bad target N=x/ },
+    { input, args: [], answers: [[200, 0.5, 2]], points: [], message: /an answer takes two numbers/ },
+    { input, args: [], answers: [], points: [[200, 0.1, 3, 0.1, 0]], message: /needs an estimand and a verdict/ },
+    { input, args: [], answers: [], points: [[200, 0.1, 0, 0.1, 5]], message: /needs an estimand and a verdict/ },
   ];
-  for (const { input: text, targets, answers, points, message } of cases) {
-    const run = core.chart(text, targets, answers, points);
+  for (const { input: text, args, answers, points, message } of cases) {
+    const run = core.chart(text, args, answers, points);
     assert.equal(run.status, 2, run.err);
     assert.match(run.stop.message, message);
   }
   // A line that does not begin with a digit: no design, no chart, as belrovin-plan.
-  const none = core.chart('x', '', [], []);
+  const none = core.chart('x', [], [], []);
   assert.equal(none.status, 0, none.err);
   assert.equal(none.out, '');
 });

@@ -8,8 +8,8 @@ import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  answered, artefacts, axeCheck, coreOutput, download, example, file, fragment, lineOf, native, noChromium, pagePolicy, SIZES,
-  start,
+  answered, artefacts, axeCheck, coreChart, coreOutput, download, example, file, fragment, lineOf, native, noChromium, pagePolicy,
+  SIZES, start,
 } from './support.mjs';
 
 describe('the page', { skip: noChromium }, () => {
@@ -272,6 +272,153 @@ describe('the page', { skip: noChromium }, () => {
     await page.context().close();
   });
 
+  // A study of ten years watched for a population decline of 4 % a year,
+  // and its costs: at N = 200 the precision is reached at no P, at 600 it
+  // sets the answer's P, at 1000 the power does.
+  const watched = { ...example, NPER: '10', tN: '0.033', tPHI: '', tYOUNG: '' };
+  const typed = { dPop: '4 %', sdPop: '0.02', cFixed: '5000', cCapture: '2000', cMark: '12', cSighting: '1.5' };
+  const watchedArgs = ['--power=population=-0.04', '--process-sd-population=0.02', '--alpha=0.05',
+    '--cost=fixed=5000,capture_period=2000,mark=12,sighting=1.5'];
+  const rowsOf = (csv) => {
+    const [header, ...lines] = csv.trimEnd().split('\n');
+    return lines.map((line) => Object.fromEntries(line.split(',').map((cell, i) => [header.split(',')[i], cell])));
+  };
+  // A power as shown: cut to 0.1 %, never above the power.
+  const assertPower = (shown, power, what) => {
+    const percent = Number(/^([\d.]+) % \(population trend\)/.exec(shown)?.[1]);
+    assert.ok(percent / 100 <= Number(power) && Number(power) < percent / 100 + 0.001, `${what}: ${shown} for ${power}`);
+  };
+  // A cost as shown: whole units with a thousands separator.
+  const assertCost = (shown, cost, what) => {
+    assert.match(shown, /^\d{1,3}(,\d{3})*$/, what);
+    assert.equal(Number(shown.replaceAll(',', '')), Math.round(Number(cost)), what);
+  };
+
+  // Fields typed at once, as within one pause of the typing: one answer.
+  const fillAll = (page, values) => answered(page, () => page.evaluate((values) => {
+    for (const [key, value] of Object.entries(values)) {
+      const field = document.getElementById(`f-${key}`);
+      field.value = value;
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+      field.dispatchEvent(new Event('change', { bubbles: true }));
+    }
+  }, values));
+
+  test('a change to detect and the costs: the answer is the program\'s, which of precision and power sets P, in words', async () => {
+    const page = await open(fragment(watched));
+    await fillAll(page, typed);
+    assert.match(page.url(), /[#&]dPop=0\.04&/);
+    const input = lineOf(watched);
+    const [both, cvs, power] = await Promise.all(['N=0.033,power=0.8', 'N=0.033', 'power=0.8']
+      .map(async (list) => coreOutput([`--target=${list}`, ...watchedArgs], input)));
+    const [rows, cvRows, powerRows] = [both, cvs, power].map(rowsOf);
+    // the fixture: each N another case
+    assert.deepEqual(rows.map((r) => r.reached), ['FALSE', 'TRUE', 'TRUE']);
+    assert.deepEqual([rows[1].P, rows[2].P], [cvRows[1].P, powerRows[2].P]);
+    assert.ok(cvRows[1].P !== powerRows[1].P && cvRows[2].P !== powerRows[2].P && powerRows[0].reached === 'TRUE');
+    const shown = await page.evaluate(() => [...document.querySelectorAll('#target-table tbody tr')]
+      .map((tr) => [...tr.cells].map((td) => td.dataset.value)));
+    assert.deepEqual(shown, both.trimEnd().split('\n').slice(1).map((line) => line.split(',')));
+    assert.deepEqual(await page.locator('#answer-table th').allTextContents(), ['Population size N', 'Capture probability P',
+      'Adults to catch per capture period', 'Power to detect the change there', 'Expected cost of the study']);
+    const cells = await page.evaluate(() => [...document.querySelectorAll('#answer-table tbody tr')]
+      .map((tr) => [...tr.cells].map((td) => td.innerText.split('\n').map((line) => line.trim()))));
+    assert.deepEqual(cells.map(([[N], [P], [adults]]) => [N, P, adults]),
+      [['200', 'not reached, even at P = 1', '—'], ['600', rows[1].P, '100'], ['1000', rows[2].P, '92']]);
+    assert.deepEqual(cells.map(([, [, why]]) => why), [
+      `the power is reached from P = ${powerRows[0].P}, the precision at no P`,
+      `set by the precision; the power alone needs P = ${powerRows[1].P}`,
+      `set by the power; the precision alone needs P = ${cvRows[2].P}`,
+    ]);
+    rows.forEach((row, k) => {
+      assertPower(cells[k][3][0], row.power_population_trend, row.N);
+      assert.equal(cells[k][3][0].endsWith(', at P = 1'), row.reached === 'FALSE', row.N);
+      assertCost(cells[k][4][0], row.cost, row.N);
+    });
+    // the program's table and chart
+    assert.equal(await download(page, '#csv-download'), await coreOutput(watchedArgs, input));
+    assert.equal(await download(page, '#chart-download'), (await coreChart([`--target=N=0.033,power=0.8`, ...watchedArgs], input)).svg);
+    // the search in simulation: P, the power and the cost there
+    await fill(page, '#f-reps', '200');
+    await fill(page, '#f-seed', '5');
+    await page.click('#target-run');
+    await page.waitForSelector('body[data-target-check="done"]', { timeout: 120000 });
+    const simulated = rowsOf(await coreOutput(['--target=N=0.033,power=0.8', ...watchedArgs, '--simulate', '200', '--seed', '5'], input));
+    const inSimulation = await page.evaluate(() => [...document.querySelectorAll('#answer-table tbody tr')]
+      .map((tr) => [...tr.cells].slice(5, 9).map((td) => td.innerText.split('\n')[0].trim())));
+    simulated.forEach((row, k) => {
+      const [P, , powers, cost] = inSimulation[k];
+      assert.equal(P, row.simulated_reached === 'TRUE' ? row.simulated_P : 'not reached, even at P = 1', row.N);
+      assertPower(powers, row.simulated_power_population_trend, `${row.N} in simulation`);
+      assertCost(cost, row.simulated_cost, `${row.N} in simulation`);
+    });
+    // no power wanted: the precision's answer, the power reached there
+    await answered(page, () => page.fill('#f-power', ''));
+    const atPrecision = await page.evaluate(() => [...document.querySelectorAll('#answer-table tbody tr')]
+      .map((tr) => tr.cells[3].innerText));
+    cvRows.forEach((row, k) => assertPower(atPrecision[k], row.power_population_trend, `${row.N}, no power wanted`));
+    // a power that no P reaches, asked alone
+    await fillAll(page, { tN: '', dPop: '1 %', power: '80 %' });
+    const short = await page.evaluate(() => [...document.querySelectorAll('#answer-table tbody tr')]
+      .map((tr) => tr.cells[1].innerText.split('\n').map((line) => line.trim())));
+    for (const [P, why] of short) {
+      assert.equal(P, 'not reached, even at P = 1');
+      assert.match(why, /^no P gives the power wanted: catching every adult \(P = 1\) gives \d+(\.\d)? % \(population trend\)$/);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  test('a design change with a change to detect and costs is answered at once', async () => {
+    const page = await open(fragment({ ...watched, ...typed, dPop: '0.04' }));
+    const times = [];
+    for (const value of ['.9', '.7', '.85']) {
+      await answered(page, () => page.fill('#f-FI', value));
+      times.push(Number(await page.evaluate(() => document.body.dataset.answerMs)));
+    }
+    assert.match(await text(page, '#status'), /^Up to date/);
+    console.log(`# design change with a change to detect and costs answered in ${times.join(', ')} ms (worker and page, after the 150 ms pause)`);
+    assert.ok(Math.min(...times) < 100, `answers took ${times} ms`);
+    await page.context().close();
+  });
+
+  // A bad entry of a change to detect or of a cost, with the fields that it
+  // goes with (`given`): its diagnostic at its field (`at`, where another
+  // than the one typed), the rest of the design answered without its group.
+  const badQuestions = [
+    { field: 'dSurv', value: 'abc', message: /^bad effect survival=-abc: the change must be a number above -1/ },
+    { field: 'dSurv', value: '-30 %', message: /^--power survival=0\.3: the last interval's survival would be FI \* \(1 \+ R\) = 1\.04\d*, above 1$/ },
+    { field: 'sdSurv', value: '0.02', message: /^--process-sd goes with --power survival=R$/ },
+    { given: { dPop: '0.03' }, field: 'sdPop', value: '-1', message: /^--process-sd-population takes a standard deviation, a number from 0, not '-1'$/ },
+    { given: { dPop: '0.03' }, field: 'power', value: '150 %', message: /^bad target power=1\.5: the power wanted must be a number above 0 and below 1/ },
+    { given: { dPop: '0.03' }, field: 'alpha', value: '0', message: /^--alpha takes the level of the test, a number above 0 and below 1, not '0'$/ },
+    { given: { dPop: '0.03' }, field: 'dSurv', value: '0.1 0.2', message: /^type one number, as 0\.1 or 10 %$/ },
+    { field: 'cFixed', value: '5,000', message: /^type the number without separators: 5000$/ },
+    { field: 'cMark', value: 'x', message: /^bad cost mark=x: the cost must be a finite number of 0 or more/ },
+    { field: 'cEffort', value: '40', message: /^cost effort=40 needs pilot=P0@E0/ },
+    { given: { cEffort: '40' }, field: 'cP0', value: '30 %', at: 'cE0', message: /^bad cost pilot=0\.3@: E0 must be a positive finite effort/ },
+    { given: { cEffort: '40', cE0: '10' }, field: 'cP0', value: '1.2', message: /^bad cost pilot=1\.2@10: P0 must be a capture probability above 0 and below 1/ },
+  ];
+
+  test('a bad entry of a change or a cost shows the program\'s message at its field; the rest answers', async () => {
+    for (const { given = {}, field, value, at = field, message } of badQuestions) {
+      const page = await open(fragment({ ...example, ...given }));
+      await answered(page, () => page.fill(`#f-${field}`, value));
+      const name = `${JSON.stringify(given)} ${field} = ${JSON.stringify(value)}`;
+      assert.match(await text(page, `#e-${at}`), message, name);
+      assert.equal(await page.getAttribute(`#f-${at}`, 'aria-invalid'), 'true', name);
+      const elsewhere = await page.evaluate((at) => [...document.querySelectorAll('.error')]
+        .filter((e) => e.id !== `e-${at}` && e.textContent !== '').map((e) => e.id), at);
+      assert.deepEqual(elsewhere, [], `${name}: errors also at ${elsewhere}`);
+      assert.match(await text(page, '#status'), /^Up to date/, name);
+      assert.ok(!(await page.evaluate(() => document.body.classList.contains('stale'))), name);
+      // the precision's answer, without the power or the cost
+      assert.deepEqual(await page.locator('#answer-table th').allTextContents(),
+        ['Population size N', 'Capture probability P', 'Adults to catch per capture period'], name);
+      await page.context().close();
+    }
+  });
+
   test('the downloads are the programs\' CSV table and report; the report is shown page by page', async () => {
     const page = await open();
     assert.equal(await download(page, '#csv-download'), file('tests/reports/two-age-stable.csv'));
@@ -529,14 +676,22 @@ describe('the page', { skip: noChromium }, () => {
   });
 
   // The page's states that a person reaches: as loaded, with an error in the
-  // design, and after the simulation check and the answer in simulation.
+  // design or in a cost, after the simulation check and the answer in
+  // simulation, and after the answer in simulation with both trends and
+  // every cost (the widest answer).
   const STATES = {
     loaded: async () => {},
     error: (page) => answered(page, () => page.fill('#f-FI', '0,8')),
+    'a bad cost': (page) => fillAll(page, { cMark: 'x' }),
     'after the check': async (page) => {
       await fill(page, '#f-reps', '200');
       await page.click('#sim-run');
       await page.waitForSelector('body[data-check="done"]', { timeout: 60000 });
+      await page.click('#target-run');
+      await page.waitForSelector('body[data-target-check="done"]', { timeout: 60000 });
+    },
+    'after the answer in simulation of a change, with costs': async (page) => {
+      await fillAll(page, { ...watched, ...typed, dSurv: '10 %', cResight: '800', cEffort: '40', cP0: '30 %', cE0: '10', reps: '200' });
       await page.click('#target-run');
       await page.waitForSelector('body[data-target-check="done"]', { timeout: 60000 });
     },
@@ -569,7 +724,8 @@ describe('the page', { skip: noChromium }, () => {
         }
         assert.equal((await answerRows(page)).length, 3, where);
         assert.deepEqual(await axeCheck(page), [], where);
-        if (state === 'after the check') await page.screenshot({ path: path.join(artefacts, `answer-${size}.png`), fullPage: false });
+        const shot = { 'after the check': 'answer', 'after the answer in simulation of a change, with costs': 'answer-change' }[state];
+        if (shot) await page.screenshot({ path: path.join(artefacts, `${shot}-${size}.png`), fullPage: false });
         await page.context().close();
       }
     });
@@ -585,7 +741,7 @@ describe('the page', { skip: noChromium }, () => {
     assert.deepEqual(await page.locator('#target-table tbody tr:nth-child(2) td').allTextContents(),
       ['600', '0.342', '205.2', 'yes', '0.0154', '0.0655', '0.03']);
     assert.deepEqual(await page.locator('#cv-table thead th').allTextContents(),
-      ['N', 'P', 'Estimate', 'Period', 'CV (expected marked: animals)', 'Fewest marked seen (min_MJ)']);
+      ['N', 'P', 'Estimate', 'Period', 'CV (expected marked: animals; power; cost)', 'Fewest marked seen (min_MJ)']);
     assert.deepEqual(await page.locator('#cv-table tbody tr:first-child td').allTextContents(),
       ['200', '0.1', 'adult survival', 'mean', '0.0438', '9.5']);
     assert.match(await text(page, '#table .hint'), /Fewest marked seen: the fewest marked animals expected to be seen in any period after the first/);
@@ -609,10 +765,10 @@ describe('the page', { skip: noChromium }, () => {
     await header.focus();
     await page.keyboard.press('Enter');
     await page.waitForSelector('#cv-table th[aria-sort="ascending"]');
-    assert.equal(await focused(), 'CV (expected marked: animals)');
+    assert.equal(await focused(), 'CV (expected marked: animals; power; cost)');
     await page.keyboard.press('Enter');
     await page.waitForSelector('#cv-table th[aria-sort="descending"]');
-    assert.equal(await focused(), 'CV (expected marked: animals)');
+    assert.equal(await focused(), 'CV (expected marked: animals; power; cost)');
     await fill(page, '#f-reps', '200000');
     await page.focus('#sim-run');
     await page.keyboard.press('Enter');

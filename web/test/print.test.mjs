@@ -54,7 +54,8 @@ describe('the printed plan', { skip: noChromium }, () => {
       assert.match(text, /Capture-recapture study plan/);
       assert.match(text, new RegExp(`\\d{1,2} \\w+ 20\\d\\d · BELROVIN ${VERSION.replaceAll('.', '\\.')}`));
       assert.ok(found.includes(squeeze(page.url())), `${name} on ${format}: the link`);
-      for (const part of [...shown.headings, ...shown.cells, ...shown.chart]) {
+      // the answer's words (pdftotext gives the lines of adjacent cells that wrap in turn)
+      for (const part of [...[...shown.headings, ...shown.cells].flatMap((text) => text.split(' ')), ...shown.chart]) {
         assert.ok(found.includes(squeeze(part)), `${name} on ${format}: "${part}" missing`);
       }
     }
@@ -72,6 +73,8 @@ describe('the printed plan', { skip: noChromium }, () => {
       'Population size: 0.03', 'Adult survival: 0.02', 'Young survival: 0.1']) {
       assert.ok(squeeze(text).includes(squeeze(words)), words);
     }
+    // the questions not asked are not in the plan
+    for (const words of ['Can it detect a change?', 'What will it cost?']) assert.ok(!squeeze(text).includes(squeeze(words)), words);
     await page.context().close();
   });
 
@@ -81,6 +84,22 @@ describe('the printed plan', { skip: noChromium }, () => {
     await page.waitForSelector('body[data-target-check="done"]', { timeout: 120_000 });
     const { shown } = await printsOnePage(page, 'simulated');
     assert.ok(shown.headings.some((h) => /in simulation/.test(h)), shown.headings.join(' | '));
+    await page.context().close();
+  });
+
+  test('with a change to detect and costs, the plan holds them, the power and the cost at each answer', async () => {
+    const asked = { dSurv: '0.1', dPop: '0.04', sdPop: '0.02', cFixed: '5000', cCapture: '2000', cMark: '12', cEffort: '40', cP0: '0.3', cE0: '10' };
+    const page = await session.open(fragment({ ...example, NPER: '10', tN: '0.033', tPHI: '', tYOUNG: '', ...asked, reps: '200', seed: '5' }));
+    await page.click('#target-run');
+    await page.waitForSelector('body[data-target-check="done"]', { timeout: 120_000 });
+    const { shown, text } = await printsOnePage(page, 'change');
+    assert.ok(shown.headings.includes('Power in simulation') && shown.headings.includes('Expected cost of the study'), shown.headings.join(' | '));
+    for (const words of ['Can it detect a change?', 'Fall in adult survival over the study: 0.1', 'Population decline per year: 0.04',
+      'What will it cost?', 'The study, fixed: 5000', 'Pilot study: effort spent: 10']) {
+      assert.ok(squeeze(text).includes(squeeze(words)), words);
+    }
+    // a question not asked is not in the plan
+    assert.ok(!squeeze(text).includes(squeeze('Year-to-year variation of survival')), text);
     await page.context().close();
   });
 

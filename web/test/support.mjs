@@ -17,9 +17,14 @@ export const noChromium = !existsSync(chromiumPath) && 'Debian\'s chromium (/usr
 export const native = process.env.BELROVIN_PLAN ?? path.join(root, 'build/release/belrovin-plan');
 export const file = (name) => readFileSync(path.join(root, name), 'latin1');
 // What belrovin-plan writes as the page's core runs it under node, where no
-// console program is built.
-export const coreOutput = async (args, input) =>
-  (await createRequire(import.meta.url)(path.join(served, 'belrovin-core.js'))()).plan(args, input).out;
+// console program is built; with its chart (--svg) as well.
+const loadCore = async () => createRequire(import.meta.url)(path.join(served, 'belrovin-core.js'))();
+export const coreOutput = async (args, input) => (await loadCore()).plan(args, input).out;
+export async function coreChart(args, input) {
+  const core = await loadCore();
+  const { out } = core.plan(['--svg', 'chart.svg', ...args], input);
+  return { out, svg: core.FS.readFile('chart.svg', { encoding: 'utf8' }) };
+}
 
 export const SIZES = { laptop: { width: 1280, height: 800 }, phone: { width: 390, height: 844 } };
 
