@@ -33,10 +33,6 @@ target_p <- function(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, s
       stop("`power` goes with `survival` or `population`, the trends whose power is wanted",
            call. = FALSE)
     }
-    if (!is.null(simulate)) {
-      stop("a `power` target is found from the analytic power; its answer is not searched in ",
-           "simulation: give `simulate` without it", call. = FALSE)
-    }
     power <- as.numeric(power)
   }
   if (!is.null(cost) && !inherits(cost, "belrovin_cost_rates")) {
@@ -50,9 +46,10 @@ target_p <- function(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, s
       stop("a design with previously collected data cannot be simulated", call. = FALSE)
     }
     settings <- simulation_settings(simulate, seed, threads, progress, "simulate")
-    watch <- simulation_watch(progress, simulate * .limits()$search_steps * length(design$n))
+    watch <- simulation_watch(progress,
+                              .search_replicates(settings$reps, question) * length(design$n))
     on.exit(watch$close())
-    found <- .target_scan(unclass(design), limits, NULL, question, cost, settings$reps,
+    found <- .target_scan(unclass(design), limits, power, question, cost, settings$reps,
                           settings$seed, settings$threads, watch$report)
     watch$done()
   }

@@ -7,7 +7,7 @@
   target, and with \code{power} each trend asked about is detected with at
   least that power, with the CVs and powers reached there: what
   \code{belrovin-plan --target} writes. With \code{simulate}, also the
-  smallest at which the simulated CVs meet the targets, as
+  smallest at which the simulated CVs (and powers) meet the targets, as
   \code{belrovin-plan --target --simulate} finds it.
 }
 \usage{
@@ -26,8 +26,7 @@ target_p(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, survival = NU
     model only).}
   \item{power}{the least power wanted, above 0 and below 1, for each trend
     asked about in \code{survival} and \code{population} (which it needs):
-    \code{belrovin-plan --target power=}. Not with \code{simulate}: the
-    answer is the analytic power's alone.}
+    \code{belrovin-plan --target power=}.}
   \item{survival, population, alpha, process_sd, process_sd_population, one_sided}{the
     trends and their test, as for \code{\link{power_table}}: with or
     without \code{power}, the powers at each answer are columns of the
@@ -37,11 +36,12 @@ target_p(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, survival = NU
     \code{belrovin-plan --cost} gives it.}
   \item{simulate}{\code{NULL}, or the replicates of each capture
     probability that the search in simulation tries (1 to 10^8), for the
-    CV targets.}
+    targets.}
   \item{seed, threads, progress}{as for \code{\link{simulate_cv}}: the
     answers depend on the seed and \code{simulate} alone, never on the
     threads; the progress bar counts at most 21 probabilities for each
-    population size.}
+    population size, each checked once more for the power of the trends
+    asked about.}
 }
 \details{
   Every capture probability of the scan is tried in turn from the smallest,
@@ -60,7 +60,13 @@ target_p(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, survival = NU
   r of every probability of one population size draws the same random
   numbers. A probability meets the targets where the simulated CV of every
   named estimate's whole study is at or below its target and at most 5 \%
-  of the replicates give no finite estimate of it.
+  of the replicates give no finite estimate of it, and with \code{power}
+  where the simulated power of each trend asked about is at least
+  \code{power} and at most 5 \% of its replicates cannot be tested. With
+  trends asked about, each probability tried is also checked for their
+  power, as \code{belrovin-plan --power --simulate} checks it: as many
+  studies again under each trend and under no trend, each tested as
+  \code{\link{power_table}} tests the expected data.
 }
 \value{A data frame that equals \code{read.csv()} of belrovin-plan's
   \code{--target} output, with the columns:
@@ -91,14 +97,18 @@ target_p(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, survival = NU
   \item{simulated_adult_survival, simulated_adult_survival_se, ...}{for
     each named target, the simulated CV at \code{simulated_P} and its Monte
     Carlo standard error.}
+  \item{simulated_power_survival_trend, simulated_power_survival_trend_se, ...}{for
+    each trend asked about, the share of the simulated studies under the
+    trend at \code{simulated_P} whose test rejects no trend, and its Monte
+    Carlo standard error.}
   \item{simulated_cost}{with \code{cost}: the expected cost at
     \code{simulated_P}, as \code{cost}.}
   \item{target_met}{\code{"yes"}, \code{"unsure"} where the interval of a
-    simulated CV (plus or minus two standard errors) straddles its target,
-    or \code{"no"}.}
+    simulated CV or power (plus or minus two standard errors) straddles its
+    target, or \code{"no"}.}
   \item{verdict, why}{the worst verdict of the check's whole-study rows at
-    \code{simulated_P} and why, each row that is not ok (see
-    \code{\link{simulate_cv}}).}
+    \code{simulated_P}, and of the power check's rows of the trends, and
+    why, each row that is not ok (see \code{\link{simulate_cv}}).}
   With \code{simulate}, the data frame has the attributes \code{seed} and
   \code{reps}.}
 \examples{

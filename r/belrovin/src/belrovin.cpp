@@ -529,15 +529,13 @@ static_assert(kMostSeed >= std::uint64_t{1} << 53);
 }  // namespace
 
 // The ranges that R checks as the programs do: the sampling periods of a
-// design, and the replicates, threads and seed of a simulation; the most
-// blocks that the target search simulates for an N.
+// design, and the replicates, threads and seed of a simulation.
 // [[Rcpp::export(.limits)]]
 Rcpp::List limits() {
   return Rcpp::List::create(Rcpp::Named("periods") = kMaxPeriods,
                             Rcpp::Named("reps") = static_cast<double>(kMostReplicates),
                             Rcpp::Named("threads") = kMostThreads,
-                            Rcpp::Named("seed") = kMostSeedInR,
-                            Rcpp::Named("search_steps") = kMostSearchSteps);
+                            Rcpp::Named("seed") = kMostSeedInR);
 }
 
 namespace {
@@ -710,6 +708,17 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
   return columns;
 }
 
+// The most replicates that the search in simulation makes for one
+// population size: `reps` for each of its steps, and as many again for the
+// power of the trends of `question` (as powerQuestion reads it).
+// [[Rcpp::export(.search_replicates)]]
+double searchReplicatesOf(SEXP reps, SEXP question) {
+  SimulateOptions options;
+  options.replicates =
+      static_cast<std::int64_t>(wholeNumber(reps, 1, static_cast<double>(kMostReplicates), "reps"));
+  return static_cast<double>(searchReplicates(options, powerQuestion(question)));
+}
+
 // For each population size of the design, the first capture probability of
 // the scan 0.001, ..., 1 at which every mean CV named in `limits` (by its
 // key in a target list: N, PHI or YOUNG) is at or below its limit and, with
@@ -717,11 +726,12 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
 // it) has that power, with the mean CVs and the powers of the trends there;
 // where none is, P = 1 and those there (NA where that block fails the model
 // check); with `cost` (NULL: none; rates as costRates reads them), the
-// expected cost there. With `reps` (NULL: none; not with `power`), also the
-// first at which the simulated CVs meet them, as belrovin-plan --target
-// --simulate finds it from `seed` on `threads` threads, watched as
-// .simulate_cv is by `progress` (the replicates done count kMostSearchSteps
-// * reps for each N), and the cost there. N, P and adults_caught are
+// expected cost there. With `reps` (NULL: none), also the first at which
+// the simulated CVs, and with `power` the simulated powers, meet them, as
+// belrovin-plan --target --simulate finds it from `seed` on `threads`
+// threads, watched as .simulate_cv is by `progress` (the replicates done
+// count .search_replicates for each N), with the simulated powers of the
+// trends asked about and the cost there. N, P and adults_caught are
 // single-precision values; the scan polls for interrupts.
 // [[Rcpp::export(.target_scan)]]
 Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP question, SEXP cost,
@@ -742,28 +752,26 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP 
   const std::optional<CostRates> rates =
       Rf_isNull(cost) ? std::nullopt : std::optional(costRates(cost));
   const bool simulated = !Rf_isNull(reps);
-  if (simulated && targets.power) Rcpp::stop("a power target is not searched in simulation");
   SimulateOptions options;
   if (simulated) {
     options = checkedSimulation(reps, seed, threads, progress);
     if (d.design->nper1() > 0) Rcpp::stop("previously collected data cannot be simulated");
     for (const float n : d.n) {
-      const float P = scanProbability(kScanSteps);
-      if (const std::string problem = studyProblem(*d.design, n, P); !problem.empty()) {
-        Rcpp::stop("%s (N = %s)", problem, std::string(csvText(n)));
-      }
+      const std::string problem =
+          simulationProblem(*d.design, n, scanProbability(kScanSteps), asked);
+      if (!problem.empty()) Rcpp::stop(problem);
     }
   }
 
   std::vector<double> N, P, caught, costs, simulated_P, simulated_caught, simulated_costs;
   std::vector<int> reached, simulated_reached;
   PerEstimand<std::vector<double>> cv, simulated_cv, simulated_se;
-  PerTrend<std::vector<double>> powers;
+  PerTrend<std::vector<double>> powers, simulated_power, simulated_power_se;
   std::vector<std::string> met, verdict, why;
   const auto block = std::make_unique<Block>();
   InterruptPoll poll;
   Watch watch(progress);
-  const std::int64_t per_N = kMostSearchSteps * options.replicates;
+  const std::int64_t per_N = searchReplicates(options, asked);
   for (const float n : d.n) {
     const std::optional<TargetResult> scanned =
         scanForTargets(*d.design, n, targets, asked, *block, poll);
@@ -800,6 +808,15 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP 
       simulated_cv[indexOf(e)].push_back(row ? naIfNotFinite(row->simulated_cv) : NA_REAL);
       simulated_se[indexOf(e)].push_back(row ? naIfNotFinite(row->simulated_cv_se) : NA_REAL);
     }
+    for (const Trend t : kTrends) {
+      const auto& rows = answer->power_rows;
+      const auto row = std::find_if(rows.begin(), rows.end(),
+                                    [&](const PowerCheckRow& r) { return r.trend == t; });
+      const bool found = row != rows.end();
+      simulated_power[indexOf(t)].push_back(found ? naIfNotFinite(row->simulated_power) : NA_REAL);
+      simulated_power_se[indexOf(t)].push_back(found ? naIfNotFinite(row->simulated_power_se)
+                                                     : NA_REAL);
+    }
     met.emplace_back(targetMetName(simulatedTargetMet(*answer, targets)));
     verdict.emplace_back(verdictName(simulatedVerdict(*answer)));
     why.push_back(simulatedWhy(*answer, targets));
@@ -827,6 +844,12 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP 
     const std::string name = "simulated_" + std::string(namesOf(e).table);
     columns.push_back(simulated_cv[indexOf(e)], name);
     columns.push_back(simulated_se[indexOf(e)], name + "_se");
+  }
+  for (const Trend t : kTrends) {
+    if (!asked.effects[indexOf(t)].asked) continue;
+    const std::string name = "simulated_" + std::string(namesOf(t).table);
+    columns.push_back(simulated_power[indexOf(t)], name);
+    columns.push_back(simulated_power_se[indexOf(t)], name + "_se");
   }
   if (rates) columns.push_back(simulated_costs, "simulated_cost");
   columns.push_back(met, std::string(kTargetMetColumn));

@@ -89,19 +89,26 @@ test_that("target_p with a power target equals belrovin-plan --target power=", {
   }
 })
 
-test_that("the powers at the answers of CV targets come before the simulated columns", {
-  d <- design_of("two-age-stable.txt")
-  targets <- target_limits("two-age-stable")
-  analytic <- do.call(target_p, c(list(d), targets, list(population = -0.05)))
-  found <- do.call(target_p, c(list(d), targets,
-                               list(population = -0.05, simulate = 300, seed = 1, threads = 2,
-                                    progress = FALSE)))
-  simulated <- read.csv(fixture("two-age-stable.simulated-target.csv"), stringsAsFactors = FALSE)
-  simulated$why[is.na(simulated$why)] <- ""
-  at <- match("simulated_P", names(simulated))
-  expected <- cbind(simulated[seq_len(at - 1)],
-                    analytic["power_population_trend"], simulated[at:ncol(simulated)])
-  expect_equal(found, expected, tolerance = 0, ignore_attr = TRUE)
+test_that("target_p in simulation with trends equals belrovin-plan --target --power --simulate", {
+  runs <- list(
+    # The trend's power checked at each step of the CV targets' search.
+    list(name = "two-age-stable.power-simulated-target",
+         options = "--target N=0.03,PHI=0.02,YOUNG=0.1 --power population=-0.05 --simulate 300 --seed 1 --threads 2",
+         arguments = c(target_limits("two-age-stable"),
+                       list(population = -0.05, simulate = 300, seed = 1))),
+    # A power target searched in simulation (not reached at N = 200).
+    list(name = "two-age-stable.power-target-simulated",
+         options = "--target PHI=0.03,power=0.8 --power survival=-0.2 --simulate 200 --seed 2 --threads 2",
+         arguments = list(PHI = 0.03, power = 0.8, survival = -0.2, simulate = 200, seed = 2))
+  )
+  for (run in runs) {
+    found <- do.call(target_p, c(list(design_of("two-age-stable.txt")), run$arguments,
+                                 list(threads = 2, progress = FALSE)))
+    path <- power_file(paste0(run$name, ".csv"))
+    expected <- read.csv(path, stringsAsFactors = FALSE)
+    expect_equal(found, expected, tolerance = 0, ignore_attr = TRUE, info = run$options)
+    expect_identical(as_table_text(found), read_table_text(path), info = run$options)
+  }
 })
 
 test_that("the trends and their test are checked", {
@@ -178,8 +185,9 @@ test_that("power targets are checked as belrovin-plan checks them", {
     list(list(N = 0.1, one_sided = TRUE), "`alpha` and `one_sided` go with"),
     list(list(N = 0.1, process_sd = 0.1), "`process_sd` goes with `survival`"),
     list(list(N = 0.1, population = -1), "`population` must be NULL or a single number above -1"),
-    list(list(power = 0.8, survival = -0.1, simulate = 100),
-         "a `power` target is found from the analytic power; its answer is not searched in simulation")
+    # As belrovin-plan refuses it, before any replicate.
+    list(list(N = 0.1, survival = -0.1, process_sd = 0.45, simulate = 100),
+         "cannot simulate the trends of the block N = 200, P = 1: survival of 0.800 (interval 1) cannot vary with a standard deviation of 0.450: a beta distribution needs one below 0.400")
   )
   for (case in cases) {
     expect_error(do.call(target_p, c(list(d), case[[1]])), case[[2]], fixed = TRUE,
