@@ -118,7 +118,8 @@ std::vector<Candidate> candidatesOf(const PlanRequest& request,
     const ParameterGrids grids = buildGrids(par);
     if (candidates.empty()) {
       pages.assign(grids.pages().begin(), grids.pages().end());
-    } else if (!std::ranges::equal(grids.pages(), pages)) {
+    } else if (!std::equal(grids.pages().begin(), grids.pages().end(), pages.begin(),
+                           pages.end())) {
       const Candidate& first = candidates.front();
       throw refuse("its population sizes, " + gridText(par) + ", are not those of " + first.name +
                        ", " + gridText(first.design->par) +
