@@ -1,6 +1,5 @@
 #include "plan/target_table.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "plan/check_table.h"
@@ -125,13 +124,11 @@ void appendTargetCells(OutputBuffer& out, const Targets& targets, const PowerQue
     }
     for (Trend trend : kTrends) {
       if (!question.effects[indexOf(trend)].asked) continue;
-      const auto row = std::find_if(simulated->power_rows.begin(), simulated->power_rows.end(),
-                                    [&](const PowerCheckRow& p) { return p.trend == trend; });
-      const bool found = row != simulated->power_rows.end();
+      const PowerCheckRow* row = powerRow(simulated->power_rows, trend);
       out.push_back(',');
-      out.append(csvText(found ? row->simulated_power : kNaN));
+      out.append(csvText(row ? row->simulated_power : kNaN));
       out.push_back(',');
-      out.append(csvText(found ? row->simulated_power_se : kNaN));
+      out.append(csvText(row ? row->simulated_power_se : kNaN));
     }
     if (costs) {
       out.push_back(',');

@@ -193,3 +193,10 @@ std::string powerVerdictReasons(const PowerCheckRow& row) {
   }
   return text;
 }
+
+const PowerCheckRow* powerRow(std::span<const PowerCheckRow> rows, Trend trend) {
+  for (const PowerCheckRow& row : rows) {
+    if (row.trend == trend) return &row;
+  }
+  return nullptr;
+}

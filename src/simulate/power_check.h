@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct PowerCheckRow {
   double replicates = 0;  // under the trend, and as many under no trend
   Verdict verdict = Verdict::Poor;
 };
+
+// The row of `trend` among a block's power rows; null where there is none.
+const PowerCheckRow* powerRow(std::span<const PowerCheckRow> rows, Trend trend);
 
 // The measures that a power row's verdict judges, in the order they are
 // reported: the failed share, the simulated power less the analytic, and
