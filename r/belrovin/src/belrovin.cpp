@@ -34,6 +34,7 @@
 #include "plan/check_table.h"
 #include "plan/csv.h"
 #include "plan/limits.h"
+#include "plan/options.h"
 #include "plan/simulated_target.h"
 #include "plan/target_table.h"
 #include "plan/targets.h"
@@ -529,13 +530,15 @@ static_assert(kMostSeed >= std::uint64_t{1} << 53);
 }  // namespace
 
 // The ranges that R checks as the programs do: the sampling periods of a
-// design, and the replicates, threads and seed of a simulation.
+// design, the replicates, threads and seed of a simulation, and the
+// designs compared at a time.
 // [[Rcpp::export(.limits)]]
 Rcpp::List limits() {
   return Rcpp::List::create(Rcpp::Named("periods") = kMaxPeriods,
                             Rcpp::Named("reps") = static_cast<double>(kMostReplicates),
                             Rcpp::Named("threads") = kMostThreads,
-                            Rcpp::Named("seed") = kMostSeedInR);
+                            Rcpp::Named("seed") = kMostSeedInR,
+                            Rcpp::Named("designs") = static_cast<double>(kMostDesigns));
 }
 
 namespace {
