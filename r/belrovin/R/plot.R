@@ -110,6 +110,7 @@ plot.belrovin_check <- function(x, periods = TRUE, ...) {
   if (!isTRUE(periods) && !isFALSE(periods)) {
     stop("`periods` must be TRUE or FALSE", call. = FALSE)
   }
+  if (is.null(x$estimate)) stop("a check of the power to detect trends has no plot", call. = FALSE)
   rows <- if (periods) x else x[x$period %in% c("mean", "product"), ]
   estimands <- .estimands()
   titles <- stats::setNames(estimands$title, estimands$table)

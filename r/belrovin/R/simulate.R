@@ -1,18 +1,29 @@
 # The simulation check: simulated studies of each block against its
-# analytic CVs.
+# analytic CVs or, with effects, against the analytic power to detect
+# them.
 
 simulate_cv <- function(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
-                        progress = interactive()) {
+                        progress = interactive(), effects = NULL, process_sd = 0,
+                        process_sd_population = 0, alpha = 0.05, one_sided = FALSE) {
   check_design(design)
   if (!is.null(design$collected)) {
     stop("a design with previously collected data cannot be simulated", call. = FALSE)
   }
+  trends <- c("survival", "population")
+  if (!is.null(effects) &&
+      !(is.list(effects) && length(effects) > 0 && !is.null(names(effects)) &&
+        all(names(effects) %in% trends) && !anyDuplicated(names(effects)))) {
+    stop("`effects` must be NULL or a list of the trends whose power is checked, ",
+         "as list(survival = -0.1, population = -0.03)", call. = FALSE)
+  }
+  question <- power_question(design, effects$survival, effects$population, alpha, process_sd,
+                             process_sd_population, one_sided)
   settings <- simulation_settings(reps, seed, threads, progress)
   blocks <- simulated_blocks(design, at)
 
   watch <- simulation_watch(progress, reps * length(blocks$N))
   on.exit(watch$close())
-  table <- .simulate_cv(unclass(design), as.numeric(blocks$N), as.numeric(blocks$P),
+  table <- .simulate_cv(unclass(design), as.numeric(blocks$N), as.numeric(blocks$P), question,
                         settings$reps, settings$seed, settings$threads, watch$report)
   if (length(table$stopped) > 0) model_check_error(table$stopped$N, table$stopped$P)
   watch$done()

@@ -11,10 +11,16 @@
   bias and interval coverage of the replicates with the analytic
   (large-sample) CVs of \code{\link{cv_table}}. Each estimate gets a
   verdict: whether the analytic CV can be trusted for a study of that size.
+  With \code{effects}, checks instead the power to detect trends: each
+  block's studies are simulated under each trend and under no trend, each
+  replicate tested as \code{\link{power_table}} tests the expected data,
+  and the share that reject is compared with the analytic power and the
+  test's level, as \code{belrovin-plan --power LIST --simulate} does.
 }
 \usage{
 simulate_cv(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
-            progress = interactive())
+            progress = interactive(), effects = NULL, process_sd = 0,
+            process_sd_population = 0, alpha = 0.05, one_sided = FALSE)
 
 \method{print}{belrovin_check}(x, ...)
 
@@ -44,6 +50,14 @@ simulate_cv(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
   \item{progress}{whether to show a text progress bar
     (\code{\link[utils]{txtProgressBar}}), updated about four times a
     second.}
+  \item{effects}{\code{NULL} to check the CVs, or a list of the trends
+    whose power is checked: \code{survival}, the change of adult survival
+    from the first interval to the last, and \code{population}, the change
+    of the population in a period, as
+    \code{list(survival = -0.1, population = -0.03)} (the arguments
+    \code{survival} and \code{population} of \code{\link{power_table}}).}
+  \item{process_sd, process_sd_population, alpha, one_sided}{the variation
+    around the trends and the test, as for \code{\link{power_table}}.}
   \item{x}{a result of \code{simulate_cv}.}
   \item{...}{further arguments of \code{\link{print.data.frame}}; for
     \code{[}, the rows and columns to take.}
@@ -131,6 +145,29 @@ simulate_cv(design, reps = 1000, seed = NULL, threads = NULL, at = NULL,
     \code{ok}; for \code{no_population}, why.}
   Measures that do not exist (no replicate with a finite estimate, fewer
   than two for the CVs, no analytic CV) are \code{NA}.
+
+  With \code{effects}, the data frame (of the same class, which has no
+  plot) has one row for each trend of each block, the columns of
+  \code{belrovin-plan --power LIST --simulate}:
+  \item{N, P}{as above.}
+  \item{effect}{\code{"power_survival_trend"} or
+    \code{"power_population_trend"}.}
+  \item{change, process_sd, alpha}{the trend and its test, as asked.}
+  \item{analytic_power}{the power of \code{\link{power_table}}, of the
+    block's expected data.}
+  \item{simulated_power, simulated_power_se}{the share of the replicates
+    under the trend whose test rejects no trend (a replicate whose test
+    cannot run counting as one that does not), and its Monte Carlo standard
+    error.}
+  \item{type_i_error, type_i_error_se}{the share of as many replicates
+    under no trend whose test rejects, and its standard error.}
+  \item{failed}{the share of the replicates of both whose test could not
+    run.}
+  \item{verdict, why}{as above, the measures judged being the failed share,
+    the simulated power less the analytic (ok within 0.05, poor beyond
+    0.10) and the type I error (ok up to 1.2 times \code{alpha}, poor
+    beyond 1.5 times), as \code{"failed 2.3\%; power -0.123; type I error
+    0.081"}.}
 }
 \section{Verdicts}{
   Each measure is judged by its Monte Carlo interval, the measure
@@ -191,4 +228,7 @@ small <- belrovin_design(nper = 6, nbet = 1, fi = 0.7, ps = 0.4, n = c(60, 600),
                          p = c(0.15, 0.4))
 check <- simulate_cv(small, reps = 500, seed = 1, threads = 2)
 subset(check, period == "mean", c(N, P, estimate, analytic_cv, simulated_cv, verdict, why))
+
+# The power to detect a fall of adult survival of 10 \% over the study.
+simulate_cv(d, reps = 200, seed = 3, threads = 2, effects = list(survival = -0.1))
 }

@@ -40,6 +40,7 @@
 #include "plan/targets.h"
 #include "plan/tidy_table.h"
 #include "run/driver.h"
+#include "simulate/power_check.h"
 #include "simulate/simulation.h"
 #include "simulate/study.h"
 
@@ -640,16 +641,64 @@ class Watch final : public Progress {
 
 }  // namespace
 
+namespace {
+
+// The power check of the blocks (n[k], p[k]) of `design` for the trends of
+// `question`, each block checked before: the columns of
+// kPowerCheckRowColumns, kPowerCheckMeasures, verdict and why.
+Rcpp::List powerCheck(const Design& design, const std::vector<float>& n,
+                      const std::vector<float>& p, const PowerQuestion& question,
+                      const SimulateOptions& options, Watch& watch) {
+  std::vector<double> N_column, P_column;
+  std::vector<std::string> effect, verdict, why;
+  std::vector<double> measures[std::size(kPowerCheckMeasures)];
+  std::vector<PowerCheckRow> rows;
+  for (std::size_t k = 0; k < n.size(); ++k) {
+    watch.advanced(0, options.replicates);
+    if (watch.cancelled() || !checkPower(design, n[k], p[k], question, options.seed,
+                                         options.replicates, options.threads, watch, rows)) {
+      break;
+    }
+    watch.runDone(options.replicates);
+    for (const PowerCheckRow& row : rows) {
+      N_column.push_back(naIfNotFinite(n[k]));
+      P_column.push_back(naIfNotFinite(p[k]));
+      effect.emplace_back(namesOf(row.trend).table);
+      for (std::size_t m = 0; m < std::size(kPowerCheckMeasures); ++m) {
+        measures[m].push_back(naIfNotFinite(row.*kPowerCheckMeasures[m].value));
+      }
+      verdict.emplace_back(verdictName(row.verdict));
+      why.push_back(powerVerdictReasons(row));
+    }
+  }
+  watch.throwIfStopped();
+  Rcpp::List columns =
+      Rcpp::List::create(Rcpp::Named(std::string(kPowerCheckRowColumns[0])) = N_column,
+                         Rcpp::Named(std::string(kPowerCheckRowColumns[1])) = P_column,
+                         Rcpp::Named(std::string(kPowerCheckRowColumns[2])) = effect);
+  for (std::size_t m = 0; m < std::size(kPowerCheckMeasures); ++m) {
+    columns.push_back(measures[m], std::string(kPowerCheckMeasures[m].column));
+  }
+  columns.push_back(verdict, std::string(kVerdictColumn));
+  columns.push_back(why, std::string(kWhyColumn));
+  return columns;
+}
+
+}  // namespace
+
 // The simulation check of each block (N[k], P[k]) of the design: `reps`
 // replicates from `seed`, on `threads` threads, as the columns of a data
-// frame. `progress` is NULL or a function of the
+// frame: of the CVs or, where `question` (as powerQuestion reads it) asks
+// about trends, of the power to detect them, as belrovin-plan --simulate
+// writes them. `progress` is NULL or a function of the
 // replicates done returning TRUE to go on. The element `stopped` names N
 // and P of a block that fails the marked-versus-released check; nothing is
 // simulated then.
 // [[Rcpp::export(.simulate_cv)]]
-Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP threads,
-                      SEXP progress) {
+Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP question, SEXP reps, SEXP seed,
+                      SEXP threads, SEXP progress) {
   const CheckedDesign d = checked(design);
+  const PowerQuestion q = powerQuestion(question);
   const bool none = TYPEOF(N) == REALSXP && Rf_xlength(N) == 0;
   const Rcpp::NumericVector Ns = none ? Rcpp::NumericVector() : numbers(N, -1, "N");
   const Rcpp::NumericVector Ps = numbers(P, Ns.size(), "P");
@@ -668,15 +717,23 @@ Rcpp::List simulateCV(SEXP design, SEXP N, SEXP P, SEXP reps, SEXP seed, SEXP th
       Rcpp::stop("%s (N = %s, P = %s)", problem, std::string(csvText(n[k])),
                  std::string(csvText(p[k])));
     }
+    if (q.asked()) {
+      if (const std::string problem = powerStudyProblem(*d.design, n[k], p[k], q);
+          !problem.empty()) {
+        Rcpp::stop("cannot simulate the trends: %s (N = %s, P = %s)", problem,
+                   std::string(csvText(n[k])), std::string(csvText(p[k])));
+      }
+    }
     if (!runBlock(*d.design, static_cast<double>(n[k]), p[k], *block)) {
       return Rcpp::List::create(Rcpp::Named("stopped") = modelCheck(*block));
     }
   }
 
+  Watch watch(progress);
+  if (q.asked()) return powerCheck(*d.design, n, p, q, options, watch);
   std::vector<double> N_column, P_column;
   std::vector<std::string> estimate, period, verdict, why;
   std::vector<double> measures[std::size(kCheckMeasures)];
-  Watch watch(progress);
   const auto simulation = std::make_unique<BlockSimulation>();
   std::vector<CheckRow> rows;
   for (std::size_t k = 0; k < n.size(); ++k) {

@@ -8,6 +8,9 @@ check_design <- function(...) {
   do.call(belrovin_design, arguments)
 }
 
+# The bridge's question of no trend: the check of the CVs.
+no_trend <- list(change = numeric(), process_sd = numeric(), alpha = 0.05, one_sided = FALSE)
+
 # The columns of a check, or of the bridge's list, as a plain list.
 as_columns <- function(x, names) lapply(setNames(nm = names), function(name) x[[name]])
 
@@ -40,7 +43,7 @@ test_that("the rows depend on the design, N, P, seed and reps alone", {
   expect_false(identical(run(seed = 8)$simulated_cv, one$simulated_cv))
   # The bridge's own columns are those of the data frame.
   blocks <- list(d$n[c(1, 1, 2, 2)], d$p[c(1, 2, 1, 2)])
-  whole <- belrovin:::.simulate_cv(unclass(d), blocks[[1]], blocks[[2]], 700, 7, 2, NULL)
+  whole <- belrovin:::.simulate_cv(unclass(d), blocks[[1]], blocks[[2]], no_trend, 700, 7, 2, NULL)
   whole[c("N", "P")] <- lapply(whole[c("N", "P")], belrovin:::as_written)
   expect_identical(as_columns(one, columns), whole)
 })
@@ -153,7 +156,7 @@ test_that("previously collected data cannot be simulated", {
   expect_error(simulate_cv(d, reps = 10, seed = 1, progress = FALSE),
                "a design with previously collected data cannot be simulated", fixed = TRUE)
   # The bridge refuses it too, whatever the R function checks.
-  expect_error(belrovin:::.simulate_cv(unclass(d), 100, 0.3, 10, 1, 1, NULL),
+  expect_error(belrovin:::.simulate_cv(unclass(d), 100, 0.3, no_trend, 10, 1, 1, NULL),
                "previously collected data cannot be simulated", fixed = TRUE)
 })
 
@@ -212,7 +215,7 @@ test_that("target_p finds the answer in simulation beside the analytic one", {
 test_that("a run stopped from its progress function ends cleanly", {
   d <- check_design(n = 1e5, p = 0.4)
   run <- function(progress) {
-    belrovin:::.simulate_cv(unclass(d), d$n, d$p, 1e8, 1, 2, progress)
+    belrovin:::.simulate_cv(unclass(d), d$n, d$p, no_trend, 1e8, 1, 2, progress)
   }
   # FALSE is how the package's progress function passes on an interrupt.
   started <- Sys.time()
@@ -241,4 +244,44 @@ test_that("plot draws a panel for each estimate with every verdict", {
   expect_invisible(plot(check, periods = FALSE, main = "means"))
   expect_error(plot(check, periods = NA), "`periods` must be TRUE or FALSE")
   expect_error(plot(check[0, ]), "the check has no rows to plot")
+})
+
+test_that("simulate_cv with effects equals belrovin-plan --power LIST --simulate", {
+  # belrovin-plan --power survival=-0.1,population=-0.03 --process-sd 0.02
+  #   --process-sd-population 0.03 --alpha 0.1 --simulate 200 --seed 3 --threads 2
+  #   two-age-stable.txt > power/two-age-stable.power-simulated.csv
+  d <- belrovin_read(read_bytes(fixture("two-age-stable.txt")))
+  found <- simulate_cv(d, reps = 200, seed = 3, threads = 2, progress = FALSE,
+                       effects = list(survival = -0.1, population = -0.03), process_sd = 0.02,
+                       process_sd_population = 0.03, alpha = 0.1)
+  path <- test_path("power", "two-age-stable.power-simulated.csv")
+  expect_s3_class(found, c("belrovin_check", "data.frame"), exact = TRUE)
+  expect_identical(attr(found, "seed"), 3)
+  expect_equal(found, read.csv(path, stringsAsFactors = FALSE), tolerance = 0,
+               ignore_attr = TRUE)
+  expect_identical(as_table_text(found), read_table_text(path))
+  # One trend: its rows of the same run, on any number of threads.
+  one <- simulate_cv(d, reps = 200, seed = 3, threads = 1, progress = FALSE,
+                     effects = list(population = -0.03), process_sd_population = 0.03,
+                     alpha = 0.1)
+  expect_equal(one, found[found$effect == "power_population_trend", ], ignore_attr = TRUE,
+               tolerance = 0)
+  expect_error(plot(found), "a check of the power to detect trends has no plot", fixed = TRUE)
+})
+
+test_that("the effects are checked as belrovin-plan checks --power", {
+  d <- check_design()
+  cases <- list(
+    list(list(effects = -0.1), "`effects` must be NULL or a list of the trends"),
+    list(list(effects = list(decline = -0.1)), "`effects` must be NULL or a list"),
+    list(list(effects = list(survival = -0.1, survival = -0.2)), "`effects` must be NULL"),
+    list(list(effects = list(survival = -1)), "`survival` must be NULL or a single number above -1"),
+    list(list(process_sd = 0.1), "`process_sd` goes with `survival`"),
+    list(list(alpha = 0.1), "`alpha` and `one_sided` go with `survival` or `population`"),
+    list(list(effects = list(population = 0.1), alpha = 1), "`alpha` must be a single number above 0")
+  )
+  for (case in cases) {
+    arguments <- c(list(d, reps = 10, seed = 1, progress = FALSE), case[[1]])
+    expect_error(do.call(simulate_cv, arguments), case[[2]], fixed = TRUE)
+  }
 })
