@@ -4,7 +4,7 @@
 import {
   LINE, TARGETS, POWER_FIELDS, COST_FIELDS, DEFAULTS, fromFragment, toFragment, lineFieldProblem, listFieldProblem, lineValue,
   PERCENT_FIELDS, inputText, targetList, powerArgs, powerTarget, costArgs, asksPower, placeDiagnostic, narrowedInput, joinTables,
-  adultsToCatch, shortNumber, money, powerText, toPercent,
+  adultsToCatch, shortNumber, money, powerText, toPercent, COMPARE_FIELDS, varyArgs, compareDiagnostic,
 } from './design.js';
 import { chartValues, drawChart } from './chart.js';
 
@@ -61,6 +61,7 @@ for (const t of TARGETS) fieldBox(t.key, t.label, t.name, t.help, $('targets'));
 const SIDES = [['', 'either way'], ['one', 'a decline only']];
 for (const f of POWER_FIELDS) fieldBox(f.key, f.label, f.code, f.help, $('power'), null, f.key === 'sides' ? SIDES : null);
 for (const f of COST_FIELDS) fieldBox(f.key, f.label, f.code, f.help, $('cost'));
+for (const f of COMPARE_FIELDS) fieldBox(f.key, f.label, f.name, f.help, $('compare-items'));
 
 // The fields of the questions beyond the precision: each makes an item of
 // an option's list, as a target does.
@@ -207,6 +208,10 @@ function workerFailed(message) {
   });
   pending = null;
   if (next) post(next);
+  if (comparing) {
+    comparing = 0;
+    setCompareState('failed', `The comparison stopped: the calculator failed (${message}) and has been restarted. Compare again.`);
+  }
   if (failed?.id === jobId) {
     markStale(failed.design);
     document.body.dataset.state = 'error';
@@ -231,6 +236,8 @@ function onAnswer({ data }) {
       return; // superseded
     }
     if (data.id === jobId) showDesign(data, answered);
+  } else if (data.type === 'compare' && data.id === compareId) {
+    showComparison(data);
   } else if (data.type === 'view' && data.id === viewId) {
     showView(data);
   } else if (data.type === 'page' && data.id === pageId) {
@@ -266,6 +273,7 @@ function evaluate() {
     cost: COST_FIELDS.some((f) => refused.has(f.key)) ? [] : costArgs(design),
   };
   stopCheck('the design changed: run the check again for the new one');
+  dropComparison();
   $('line-text').textContent = inputText(design).split('\n')[0];
   if (bad) {
     setStatus('The design has a problem: see the marked field. The results below are for the last design that could be read.');
@@ -547,6 +555,142 @@ function fitAnswer() {
 new ResizeObserver(() => {
   if ($('answer-box').clientWidth !== answerWidth) fitAnswer();
 }).observe($('answer-box'));
+
+// --- Comparing designs ---------------------------------------------------------------
+
+let compareId = 0;
+let comparing = 0; // the comparison under way
+let compared = null; // the shown design it compares alternatives of
+let compareUrls = [];
+
+function setCompareState(state, text) {
+  document.body.dataset.compare = state;
+  $('compare-state').textContent = text;
+  $('compare-run').disabled = state === 'running';
+}
+
+// The comparison of an older design is not shown.
+function dropComparison() {
+  if (!document.body.dataset.compare || document.body.dataset.compare === 'idle') return;
+  compareId += 1;
+  comparing = 0;
+  clearErrors([...COMPARE_FIELDS.map((f) => f.key), 'compare']);
+  showCompareResult(null);
+  setCompareState('idle', 'Your study changed: compare the designs again.');
+}
+
+// The alternatives with the shown design's targets and costs, to the
+// worker; what is missing, in words.
+function runComparison() {
+  clearErrors([...COMPARE_FIELDS.map((f) => f.key), 'compare']);
+  showCompareResult(null);
+  const typed = Object.fromEntries(COMPARE_FIELDS.map((f) => [f.key, $(`f-${f.key}`).value]));
+  const vary = varyArgs(typed);
+  const missing = [
+    ...(current?.chartTargets ? [] : ['the precision you need or a change to detect with the power wanted']),
+    ...(current?.groups.cost.length ? [] : ['your costs (What will it cost?)']),
+    ...(vary.length ? [] : ['alternatives for at least one item above']),
+  ];
+  if (missing.length) {
+    setCompareState('missing', `To compare designs, give ${missing.join(', and ')}.`);
+    return;
+  }
+  comparing = ++compareId;
+  compared = current;
+  setCompareState('running', 'Comparing…');
+  worker.postMessage({
+    type: 'compare', id: compareId, input: current.input,
+    args: [...vary, `--target=${current.chartTargets}`, ...current.groups.power, ...current.groups.cost],
+  });
+}
+
+// A design's varied items in words.
+function designWords(row, items) {
+  return items.map((name) => {
+    const value = row[name];
+    if (name === 'NBET') return value === '0' ? 'capture only' : value === '1' ? 'capture every period' : `capture every ${value} periods`;
+    if (name === 'NPER') return `${value} periods`;
+    if (name === 'PS') return `resighting ${value}`;
+    return `${LINE.find((f) => f.name === name)?.label ?? name} ${value}`;
+  }).join(', ');
+}
+
+const CV_WORDS = { adult_survival: 'adult survival', young_survival: 'young survival', population_size: 'population size' };
+
+// One design at one N: its P, adults to catch, CVs, powers and cost, and
+// whether it is the cheapest or beaten.
+function designCard(row, items) {
+  const reached = row.reached === 'TRUE';
+  const card = make('li', { className: row.cheapest === 'TRUE' ? 'cheapest' : row.dominated === 'TRUE' ? 'beaten' : '' },
+    make('p', {}, make('strong', { textContent: `Design ${row.design}` }), `: ${designWords(row, items)}`));
+  const { whole } = adultsToCatch(row.N, row.P);
+  card.append(make('p', { textContent: reached ? `P = ${row.P}: ${whole} adults to catch per capture period` : 'Targets not met, even at P = 1' }));
+  const cvs = Object.keys(CV_WORDS).filter((name) => name in row).map((name) => `${CV_WORDS[name]} ${shortNumber(row[name])}`);
+  const powers = powersOf(row);
+  card.append(make('p', { className: 'why', textContent: [cvs.length ? `CV of ${cvs.join(', ')}` : '', powers ? `power ${powers}` : '']
+    .filter(Boolean).join('; ') + (reached ? '' : ', at P = 1') }));
+  card.append(make('p', { textContent: `Expected cost ${money(row.cost)}` }));
+  if (row.cheapest === 'TRUE') card.append(make('p', { className: 'mark', textContent: 'Cheapest that meets the targets' }));
+  if (row.dominated === 'TRUE') {
+    card.append(make('p', { className: 'mark', textContent: 'Beaten: another design that meets the targets costs no more and is at least as precise' }));
+  }
+  Object.assign(card.dataset, { n: row.N, design: row.design, cheapest: row.cheapest, dominated: row.dominated });
+  return card;
+}
+
+function showCompareResult(rows, items = []) {
+  for (const url of compareUrls) URL.revokeObjectURL(url);
+  compareUrls = [];
+  $('compare-download').hidden = true;
+  $('compare-chart').hidden = true;
+  if (!rows) {
+    $('compare-result').replaceChildren();
+    return;
+  }
+  const sizes = [...new Set(rows.map((row) => row.N))];
+  $('compare-result').replaceChildren(...sizes.map((N) => {
+    const here = rows.filter((row) => row.N === N);
+    const cheapest = here.filter((row) => row.cheapest === 'TRUE').map((row) => `design ${row.design}, ${money(row.cost)}`);
+    return make('div', { className: 'compare-n' },
+      make('h3', { textContent: `N = ${N} adults` }),
+      make('p', { textContent: cheapest.length ? `Cheapest that meets the targets: ${cheapest.join('; ')}.` : 'No design meets the targets at this size.' }),
+      make('ol', { className: 'designs' }, ...here.map((row) => designCard(row, items))));
+  }));
+}
+
+// A comparison answered; one of a design answered since is not shown.
+function showComparison(run) {
+  if (compared !== current) {
+    dropComparison();
+    return;
+  }
+  comparing = 0;
+  if (run.status !== 0) {
+    const { place, text } = compareDiagnostic(run);
+    showError(place, text);
+    setCompareState('failed', 'The designs could not be compared: see the message at the alternatives.');
+    return;
+  }
+  const [header] = run.out.split('\n');
+  const names = header.split(',');
+  const items = names.slice(names.indexOf('design') + 1, names.indexOf('P'));
+  const rows = readCheck(run.out);
+  showCompareResult(rows, items);
+  for (const [link, text, type] of [['compare-download', run.out, 'text/csv'], ['compare-chart', run.svg, 'image/svg+xml']]) {
+    if (!text) continue;
+    const url = URL.createObjectURL(new Blob([text], { type }));
+    compareUrls.push(url);
+    $(link).href = url;
+    $(link).hidden = false;
+  }
+  const designs = new Set(rows.map((row) => row.design)).size;
+  setCompareState('done', `Compared ${count(designs, 'design')} at ${count(new Set(rows.map((row) => row.N)).size, 'population size')}.`);
+}
+
+$('compare-form').addEventListener('submit', (event) => {
+  event.preventDefault();
+  runComparison();
+});
 
 // --- The table ---------------------------------------------------------------------
 
@@ -971,6 +1115,7 @@ for (const link of document.querySelectorAll('[data-goto]')) {
 
 setCheckState('check', 'idle', 'Not run yet.');
 setCheckState('targetCheck', 'idle', 'Not run yet.');
+setCompareState('idle', 'Not compared yet.');
 startWorker();
 if (location.hash.length <= 1) history.replaceState(null, '', toFragment(DEFAULTS));
 loadAddress();

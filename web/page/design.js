@@ -54,6 +54,33 @@ export const COST_FIELDS = [
   ['cE0', 'Pilot study: effort spent', 'pilot E0', 'The units of capture effort with which the pilot reached it: 10.'],
 ].map(([key, label, code, help]) => ({ key, label, code, help }));
 
+// The items of the line whose alternatives the page compares, each a
+// --vary of belrovin-plan --compare.
+export const COMPARE_FIELDS = [
+  ['NBET', 'Capture every … periods', '1, 2, 3: capture in every period, in every second or in every third, resighting only between.'],
+  ['NPER', 'Sampling periods', '8, 10: a study of 8 or of 10 periods.'],
+  ['PS', 'Resighting probability', '0.5, 0.7 (or 50 %, 70 %): the chance that a marked adult alive is seen in a period.'],
+].map(([name, label, help]) => ({ key: `v${name}`, name, label, help }));
+
+// The --vary options of the alternatives typed (`typed`: the text of each
+// field by its key): each value as the line holds it; none for an empty field.
+export function varyArgs(typed) {
+  return COMPARE_FIELDS.filter((f) => (typed[f.key] ?? '').trim() !== '').map((f) => {
+    const values = typed[f.key].split(',').map((value) => lineValue(f.name, value.trim()));
+    return `--vary=${f.name}=${values.join(',')}`;
+  });
+}
+
+// Where a diagnostic of --compare belongs: at the alternatives of the item
+// whose value it refuses (a design's item of the line, or a --vary's
+// value), or 'compare'; its text whole, naming the design.
+export function compareDiagnostic({ err, stop }) {
+  const name = stop?.kind === 'line' && /^design \d+/.test(stop.message) ? LINE[stop.index - 1]?.name
+    : stop?.kind === 'option' && stop.name === '--vary' ? /--vary (\w+)/.exec(stop.message)?.[1] : undefined;
+  const field = COMPARE_FIELDS.find((f) => f.name === name);
+  return { place: field ? field.key : 'compare', text: stop?.message ?? err.split('\n')[0] };
+}
+
 const COST_KEYS = {
   cFixed: 'fixed', cCapture: 'capture_period', cResight: 'resight_period', cMark: 'mark', cSighting: 'sighting', cEffort: 'effort',
 };

@@ -2,7 +2,7 @@
 // answers a design with its table, chart, target answer and report, keeps
 // the table to answer filtered and sorted views of it, runs a simulation
 // (of a whole design or a part of one) with its progress, and draws the
-// chart of simulated points.
+// chart of simulated points; it compares designs.
 'use strict';
 importScripts('belrovin-core.js');
 
@@ -137,6 +137,13 @@ function answerDesign({ id, input, targets, powerTarget, groups: asked, view: wa
   };
 }
 
+// belrovin-plan --compare on `input` with `args` (its --vary, targets and
+// costs), and its chart.
+function compare({ id, input, args }) {
+  const run = core.plan(['--compare', '--svg', 'compare.svg', ...args], input);
+  return { type: 'compare', id, status: run.status, out: run.out, err: run.err, stop: run.stop, svg: takeChart('compare.svg') };
+}
+
 // belrovin-plan --simulate on `input`, with `options` before it.
 function simulate({ input, reps, seed, options = [] }) {
   let last = 0;
@@ -159,6 +166,7 @@ function answer(data) {
   if (data.type === 'design') return answerDesign(data);
   if (data.type === 'view') return { type: 'view', id: data.id, ...view(data) };
   if (data.type === 'page') return { type: 'page', id: data.id, shown: data.page, text: pages[data.page - 1]?.text ?? '' };
+  if (data.type === 'compare') return compare(data);
   if (data.type === 'chart') return { type: 'chart', ...core.chart(data.input, data.args, data.answers, data.points) };
   return simulate(data);
 }

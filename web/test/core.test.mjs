@@ -89,6 +89,23 @@ for (const { example, options, targets } of questions) {
     });
 }
 
+// The designs compared as the page asks: the table and the chart of the
+// native belrovin-plan --compare.
+test('the designs compared as the native program compares them', { skip: !existsSync(native) && `no native belrovin-plan at ${native}` }, () => {
+  const input = file('examples/two-age-stable.txt');
+  const args = ['--compare', '--vary=NBET=1,2,3', '--vary=PS=0.5,0.7', '--target=N=0.03,PHI=0.02,power=0.8', '--power=population=-0.03',
+    '--cost=fixed=5000,capture_period=2000,resight_period=800,mark=12,sighting=1.5'];
+  const chart = path.join(mkdtempSync(path.join(tmpdir(), 'belrovin-')), 'compare.svg');
+  const run = core.plan([...args, '--svg', 'compare.svg'], input);
+  assert.equal(run.status, 0, run.err);
+  assert.match(run.out, /^N,design,NBET,PS,P,.*,cost,cheapest,dominated\n/);
+  assert.match(run.out, /,TRUE,FALSE\n/); // a cheapest design
+  assert.match(run.out, /,FALSE,TRUE\n/); // a beaten one
+  assertSameTable(run.out, execFileSync(native, [...args, '--svg', chart], { input, encoding: 'latin1' }), args.join(' '));
+  assert.equal(core.FS.readFile('compare.svg', { encoding: 'utf8' }), readFileSync(chart, 'latin1'));
+  core.FS.unlink('compare.svg');
+});
+
 // Stops of both programs: the diagnostic, its status, and the item it
 // concerns, which the page marks.
 const lineOf = (values = {}) => Object.entries({ NPER: '8', FI: '.8', PRPNY: '.3', PRT: '1', ...values })
@@ -112,6 +129,8 @@ const stops = [
   { program: 'belrovin-plan', args: ['--process-sd-population=0.1'], input: lineOf(), status: 2, kind: 'option', index: 8, name: '--process-sd-population', message: /^--process-sd-population goes with --power population=R/ },
   { program: 'belrovin-plan', args: ['--power=population=-0.03', '--target=power=1.5'], input: lineOf(), status: 2, kind: 'target', index: 3, name: 'power', message: /^bad target power=1\.5/ },
   { program: 'belrovin-plan', args: ['--cost=mark=x'], input: lineOf(), status: 2, kind: 'option', index: 11, name: '--cost', message: /^bad cost mark=x/ },
+  { program: 'belrovin-plan', args: ['--compare', '--vary=PS=0.5,1.5', '--target=N=0.1', '--cost=fixed=1'], input: lineOf(), status: 2, kind: 'line', index: 4, message: /^design 2 \(PS=1\.5\): PS, item 4 \(PS\) of the parameter line, is 1\.5/ },
+  { program: 'belrovin-plan', args: ['--compare', '--vary=NBET=x', '--target=N=0.1', '--cost=fixed=1'], input: lineOf(), status: 2, kind: 'option', index: 13, name: '--vary', message: /^bad value for item 1 of --vary NBET/ },
 ];
 
 for (const { program, args, input, status, message, ...item } of stops) {

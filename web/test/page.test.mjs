@@ -419,6 +419,102 @@ describe('the page', { skip: noChromium }, () => {
     }
   });
 
+  // Designs compared for the study watched: capture every 1, 2 or 3
+  // periods, resighting 50 or 70 %, with its targets and costs.
+  const costed = { ...watched, dPop: '0.04', sdPop: '0.02', cFixed: '5000', cCapture: '2000', cResight: '800', cMark: '12', cSighting: '1.5' };
+  const compareArgs = ['--compare', '--vary=NBET=1,2,3', '--vary=PS=0.5,0.7', '--target=N=0.033,power=0.8', '--power=population=-0.04',
+    '--process-sd-population=0.02', '--alpha=0.05', '--cost=fixed=5000,capture_period=2000,resight_period=800,mark=12,sighting=1.5'];
+  async function compare(page, alternatives, state = 'done') {
+    for (const [key, value] of Object.entries(alternatives)) await page.fill(`#f-${key}`, value);
+    await page.click('#compare-run');
+    await page.waitForSelector(`body[data-compare="${state}"]`, { timeout: 60000 });
+  }
+  const cards = (page) => page.evaluate(() => [...document.querySelectorAll('#compare-result li')]
+    .map((li) => ({ ...li.dataset, ringed: li.classList.contains('cheapest'), text: li.innerText })));
+
+  for (const size of Object.keys(SIZES)) {
+    test(`at the ${size} size: the designs compared, the cheapest for each N the program's, beaten ones marked; no sideways scroll, axe-clean`, async () => {
+      const page = await open(fragment(costed), { size });
+      await compare(page, { vNBET: '1, 2, 3', vPS: '50 %, 70 %' });
+      const input = lineOf(costed);
+      const expected = await coreOutput(compareArgs, input);
+      const rows = rowsOf(expected);
+      // the fixture: a cheapest design and a beaten one, at more than one N
+      assert.ok(rows.some((r) => r.cheapest === 'TRUE') && rows.some((r) => r.dominated === 'TRUE'));
+      const shown = await cards(page);
+      assert.deepEqual(shown.map(({ n, design, cheapest, dominated }) => [n, design, cheapest, dominated]),
+        rows.map((r) => [r.N, r.design, r.cheapest, r.dominated]));
+      shown.forEach((card, k) => {
+        const row = rows[k];
+        const where = `${size}: N ${row.N}, design ${row.design}`;
+        assert.equal(card.ringed, row.cheapest === 'TRUE', where);
+        assert.equal(/Cheapest that meets the targets/.test(card.text), row.cheapest === 'TRUE', where);
+        assert.equal(/Beaten: /.test(card.text), row.dominated === 'TRUE', where);
+        assert.match(card.text, row.reached === 'TRUE' ? new RegExp(`P = ${row.P}: \\d+ adults to catch`) : /Targets not met, even at P = 1/, where);
+        assert.match(card.text, new RegExp(`Expected cost ${Math.round(Number(row.cost)).toLocaleString('en')}`), where);
+      });
+      // the summary of each N names its cheapest
+      const summaries = await page.locator('.compare-n > p').allTextContents();
+      const sizes = [...new Set(rows.map((r) => r.N))];
+      assert.deepEqual(summaries.map((line) => [...line.matchAll(/design (\d+)/g)].map((m) => m[1])),
+        sizes.map((N) => rows.filter((r) => r.N === N && r.cheapest === 'TRUE').map((r) => r.design)));
+      const widths = await page.evaluate(() => {
+        const root = document.documentElement;
+        return { page: [root.scrollWidth, root.clientWidth],
+          outside: [...document.querySelectorAll('#compare-result li')].map((li) => li.getBoundingClientRect())
+            .filter((r) => r.left < 0 || r.right > root.clientWidth).length };
+      });
+      assert.ok(widths.page[0] <= widths.page[1], `${size}: the page scrolls: ${widths.page}`);
+      assert.equal(widths.outside, 0, `${size}: cards outside the page`);
+      assert.deepEqual(await axeCheck(page), [], size);
+      if (size === 'laptop') {
+        assert.equal(await download(page, '#compare-download'), expected);
+        assert.equal(await download(page, '#compare-chart'), (await coreChart(compareArgs, input)).svg);
+      }
+      await page.locator('#compare').screenshot({ path: path.join(artefacts, `compare-${size}.png`) });
+      // a change of the study drops the comparison of the old one
+      await answered(page, () => page.fill('#f-FI', '.85'));
+      assert.equal(await page.locator('#compare-result li').count(), 0);
+      assert.match(await text(page, '#compare-state'), /^Your study changed/);
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    });
+  }
+
+  // A comparison refused: the program's message at the alternatives it
+  // concerns (`at`), naming the design; or what is missing, in words.
+  const badComparisons = [
+    { alternatives: { vNBET: '1, 2', vPS: '0.5, 1.5' }, at: 'vPS', message: /^design 2 \(NBET=1, PS=1\.5\): PS, item 4 \(PS\) of the parameter line, is 1\.5/ },
+    { alternatives: { vNBET: '1, x' }, at: 'vNBET', message: /^bad value for item 2 of --vary NBET: "x" is not a whole number/ },
+    { alternatives: { vNPER: '8, 40' }, at: 'vNPER', message: /^design 2 \(NPER=40\): / },
+    { design: { ...costed, data: '3\n12 5\n15\n30 20 40\n' }, alternatives: { vNBET: '1, 2' }, at: 'compare', message: /collected data/ },
+    { design: { ...costed, cFixed: '', cCapture: '', cResight: '', cMark: '', cSighting: '' }, alternatives: { vNBET: '1, 2' }, state: 'missing', said: /^To compare designs, give your costs \(What will it cost\?\)\.$/ },
+    { design: { ...costed, tN: '', dPop: '', sdPop: '' }, alternatives: { vNBET: '1, 2' }, state: 'missing', said: /^To compare designs, give the precision you need or a change to detect with the power wanted\.$/ },
+    { design: costed, alternatives: {}, state: 'missing', said: /^To compare designs, give alternatives for at least one item above\.$/ },
+  ];
+
+  test('a comparison refused: the program\'s message at its alternatives, naming the design; what is missing said', async () => {
+    for (const { design = costed, alternatives, at, message, state = 'failed', said } of badComparisons) {
+      const page = await open(fragment(design));
+      await compare(page, alternatives, state);
+      const name = JSON.stringify(alternatives);
+      const errors = await page.evaluate(() => [...document.querySelectorAll('.error')].filter((e) => e.textContent !== '')
+        .map((e) => [e.id, e.textContent]));
+      if (at) {
+        assert.deepEqual(errors.map(([id]) => id), [`e-${at}`], name);
+        assert.match(errors[0][1], message, name);
+        if (at !== 'compare') assert.equal(await page.getAttribute(`#f-${at}`, 'aria-invalid'), 'true', name);
+        assert.match(await text(page, '#compare-state'), /see the message at the alternatives/, name);
+      } else {
+        assert.deepEqual(errors, [], name);
+        assert.match(await text(page, '#compare-state'), said, name);
+      }
+      assert.equal(await page.locator('#compare-result li').count(), 0, name);
+      assert.deepEqual(await axeCheck(page), [], name);
+      await page.context().close();
+    }
+  });
+
   test('the downloads are the programs\' CSV table and report; the report is shown page by page', async () => {
     const page = await open();
     assert.equal(await download(page, '#csv-download'), file('tests/reports/two-age-stable.csv'));
