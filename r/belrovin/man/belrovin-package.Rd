@@ -105,7 +105,7 @@ plot(check)
 }
 \seealso{\code{\link{belrovin_design}}, \code{\link{cv_table}},
   \code{\link{power_table}}, \code{\link{cost_table}}, \code{\link{target_p}},
-  \code{\link{plot.belrovin_design}},
+  \code{\link{compare_designs}}, \code{\link{plot.belrovin_design}},
   \code{\link{simulate_cv}}, \code{\link{belrovin_read}}.}
 \examples{
 d <- belrovin_design(nper = 8, nbet = 1, fi = 0.8, ps = 0.5, prpny = 0.3, fy = 0.5, prppc = 1,
