@@ -19,13 +19,10 @@ compare_designs <- function(design, vary, N = NULL, PHI = NULL, YOUNG = NULL, po
   # Every design simulated with the same seed, as belrovin-plan does.
   if (!is.null(simulate) && is.null(seed)) seed <- draw_seed()
   answers <- lapply(seq_along(designs$designs), function(d) {
-    named(designs$names[[d]], target_p(designs$designs[[d]], N = N, PHI = PHI, YOUNG = YOUNG,
-                                       power = power, survival = survival,
-                                       population = population, alpha = alpha,
-                                       process_sd = process_sd,
-                                       process_sd_population = process_sd_population,
-                                       one_sided = one_sided, cost = cost, simulate = simulate,
-                                       seed = seed, threads = threads, progress = progress))
+    named(designs$names[[d]],
+          target_answers(designs$designs[[d]], N, PHI, YOUNG, power, survival, population, alpha,
+                         process_sd, process_sd_population, one_sided, cost, simulate, seed,
+                         threads, progress))
   })
   targets <- .estimands()
   named_cvs <- targets$table[targets$target %in% c(if (!is.null(N)) "N", if (!is.null(PHI)) "PHI",
@@ -39,7 +36,7 @@ compare_designs <- function(design, vary, N = NULL, PHI = NULL, YOUNG = NULL, po
     at <- at[order(if (simulated) at$simulated_cost else at$cost), , drop = FALSE]
     cbind(at, rank_answers(at, named_cvs, simulated))
   })
-  table <- do.call(rbind, rows)
+  table <- as_table_numbers(do.call(rbind, rows))
   rownames(table) <- NULL
   if (simulated) {
     attr(table, "seed") <- attr(answers[[1]], "seed")
@@ -106,7 +103,8 @@ named <- function(name, value) {
   })
 }
 
-# The columns cheapest and dominated of the answers at one N. A design meets
+# The columns cheapest and dominated of the answers at one N (of
+# target_answers(), whose infinite costs and CVs rank). A design meets
 # the targets where reached (in simulation where target_met is yes), at
 # its cost (in simulation simulated_cost); its mean CV is that of the
 # `named_cvs` columns (in simulation the simulated ones), added in their

@@ -4,6 +4,16 @@ target_p <- function(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, s
                      population = NULL, alpha = 0.05, process_sd = 0, process_sd_population = 0,
                      one_sided = FALSE, cost = NULL, simulate = NULL, seed = NULL, threads = NULL,
                      progress = interactive()) {
+  as_table_numbers(target_answers(design, N, PHI, YOUNG, power, survival, population, alpha,
+                                  process_sd, process_sd_population, one_sided, cost, simulate,
+                                  seed, threads, progress))
+}
+
+# The table of target_p() with the infinite costs and CVs that it writes
+# as NA.
+target_answers <- function(design, N, PHI, YOUNG, power, survival, population, alpha, process_sd,
+                           process_sd_population, one_sided, cost, simulate, seed, threads,
+                           progress) {
   check_design(design)
   limits <- numeric()
   for (key in c("PHI", "YOUNG", "N")) {
@@ -61,5 +71,11 @@ target_p <- function(design, N = NULL, PHI = NULL, YOUNG = NULL, power = NULL, s
     attr(table, "seed") <- settings$seed
     attr(table, "reps") <- settings$reps
   }
+  table
+}
+
+# `table` with its infinite numbers NA, as belrovin-plan writes them.
+as_table_numbers <- function(table) {
+  table[] <- lapply(table, function(x) if (is.double(x)) replace(x, is.infinite(x), NA) else x)
   table
 }

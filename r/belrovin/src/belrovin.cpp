@@ -47,6 +47,7 @@
 namespace {
 
 double naIfNotFinite(double x) { return std::isfinite(x) ? x : NA_REAL; }
+double naIfNaN(double x) { return std::isnan(x) ? NA_REAL : x; }
 
 void pollInterrupt(void*) { R_CheckUserInterrupt(); }
 
@@ -792,7 +793,9 @@ double searchReplicatesOf(SEXP reps, SEXP question) {
 // threads, watched as .simulate_cv is by `progress` (the replicates done
 // count .search_replicates for each N), with the simulated powers of the
 // trends asked about and the cost there. N, P and adults_caught are
-// single-precision values; the scan polls for interrupts.
+// single-precision values; the costs and CVs keep an infinite value, which
+// the comparison of designs ranks (the tables write NA); the scan polls
+// for interrupts.
 // [[Rcpp::export(.target_scan)]]
 Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP question, SEXP cost,
                       SEXP reps, SEXP seed, SEXP threads, SEXP progress) {
@@ -842,7 +845,7 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP 
     caught.push_back(naIfNotFinite(adultsCaught(n, result.P)));
     reached.push_back(result.reached ? TRUE : FALSE);
     for (const Estimand e : kEstimands) {
-      cv[indexOf(e)].push_back(naIfNotFinite(result.cv[indexOf(e)]));
+      cv[indexOf(e)].push_back(naIfNaN(result.cv[indexOf(e)]));
     }
     for (const Trend t : kTrends) {
       powers[indexOf(t)].push_back(naIfNotFinite(result.power[indexOf(t)]));
@@ -856,8 +859,8 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP 
     if (rates) {
       const AnswerCosts at =
           answerCosts(*d.design, n, result, answer ? &*answer : nullptr, *rates, *block);
-      costs.push_back(naIfNotFinite(at.analytic));
-      simulated_costs.push_back(naIfNotFinite(at.simulated));
+      costs.push_back(naIfNaN(at.analytic));
+      simulated_costs.push_back(naIfNaN(at.simulated));
     }
     if (!answer) continue;
     simulated_P.push_back(naIfNotFinite(answer->P));
@@ -865,7 +868,7 @@ Rcpp::List targetScan(SEXP design, Rcpp::NumericVector limits, SEXP power, SEXP 
     simulated_reached.push_back(answer->reached ? TRUE : FALSE);
     for (const Estimand e : kEstimands) {
       const CheckRow* row = wholeStudyRow(answer->rows, e);
-      simulated_cv[indexOf(e)].push_back(row ? naIfNotFinite(row->simulated_cv) : NA_REAL);
+      simulated_cv[indexOf(e)].push_back(row ? naIfNaN(row->simulated_cv) : NA_REAL);
       simulated_se[indexOf(e)].push_back(row ? naIfNotFinite(row->simulated_cv_se) : NA_REAL);
     }
     for (const Trend t : kTrends) {

@@ -25,6 +25,15 @@ test_that("compare_designs equals belrovin-plan --compare --vary", {
                          "--compare --vary PS=.4,.6,.8 --vary NBET=1,2"),
          arguments = list(vary = list(PS = c(0.4, 0.6, 0.8), NBET = 1:2), N = 0.08,
                           PHI = 0.04)),
+    # Not reached at N = 200 and 400 in eight years: P = 1, whose effort
+    # costs an infinite amount (NA), more than the ten years' cost.
+    list(name = "colony.effort",
+         options = paste("--power population=-0.03 --process-sd-population 0.03",
+                         "--target power=0.8 --cost mark=12,effort=40,pilot=0.3@10",
+                         "--compare --vary NPER=8,10"),
+         arguments = list(vary = list(NPER = c(8, 10)), power = 0.8, population = -0.03,
+                          process_sd_population = 0.03,
+                          cost = cost_rates(mark = 12, effort = 40, pilot = c(P0 = 0.3, E0 = 10)))),
     list(name = "colony.simulated",
          options = paste("--target N=0.1 --simulate 100 --seed 4 --threads 2 --cost",
                          colony_option, "--compare --vary NBET=1,2"),
@@ -32,7 +41,8 @@ test_that("compare_designs equals belrovin-plan --compare --vary", {
                           threads = 2, progress = FALSE))
   )
   for (run in runs) {
-    found <- do.call(compare_designs, c(list(colony(), cost = colony_rates()), run$arguments))
+    arguments <- modifyList(list(design = colony(), cost = colony_rates()), run$arguments)
+    found <- do.call(compare_designs, arguments)
     path <- compare_file(paste0(run$name, ".csv"))
     expected <- read.csv(path, stringsAsFactors = FALSE)
     if (!is.null(expected$why)) expected$why[is.na(expected$why)] <- ""
