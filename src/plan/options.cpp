@@ -148,10 +148,12 @@ std::optional<Stop> takeVary(const GivenOption& option, std::vector<PlanRequest:
       items += items.empty() ? "" : " ";
       items += f.name;
     }
-    return problem("'" + std::string(text) +
-                   "': write an item of the parameter line and its values, as NBET=1,2 (the "
-                   "items: " +
-                   items + ")");
+    std::string message = "'";
+    message += text;
+    message += "': write an item of the parameter line and its values, as NBET=1,2 (the items: ";
+    message += items;
+    message += ')';
+    return problem(message);
   }
   if (const std::string_view why = unvariedBecause(name); !why.empty()) {
     return problem(std::string(name) + ": " + std::string(why));

@@ -533,7 +533,10 @@ TEST(PlanChart, PowerPanelsShowTheTidyTablesPowers) {
       }
       EXPECT_EQ(count(panel, "<polyline "), 2u);
       EXPECT_EQ(count(panel, ">power<"), 1u);
-      EXPECT_EQ(count(panel, ">" + std::string(namesOf(trend).title) + "<"), 1u);
+      std::string title = ">";  // built in steps: GCC 12 at -O3 warns of `">" + std::string`
+      title += namesOf(trend).title;
+      title += '<';
+      EXPECT_EQ(count(panel, title), 1u);
     }
   }
   std::remove(file.c_str());
